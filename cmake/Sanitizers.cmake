@@ -1,0 +1,5 @@
+if(LARKSPIN_SANITIZE)
+  message(STATUS "Sanitizers: ${LARKSPIN_SANITIZE}")
+  add_compile_options(-fsanitize=${LARKSPIN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${LARKSPIN_SANITIZE})
+endif()

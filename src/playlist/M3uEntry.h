@@ -1,0 +1,13 @@
+// One entry of an M3U playlist file.
+#pragma once
+
+#include <string>
+
+namespace larkspin {
+
+struct M3uEntry {
+  std::string path;   // the entry line as it stands, carriage returns removed; any length
+  std::string title;  // from the preceding "#EXTINF:" line, else the path's last component
+};
+
+}  // namespace larkspin

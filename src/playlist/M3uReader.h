@@ -1,0 +1,21 @@
+// The M3U reader: turns the whole bytes of a playlist file into entries.
+//
+// Bytes are single-byte characters: no character set is converted and no
+// byte-order mark is recognised (a marked header line becomes an entry).
+// The reader does no file access, resolves no paths and cannot fail;
+// malformed lines either become entries or change nothing.
+#pragma once
+
+#include "playlist/M3uEntry.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace larkspin {
+
+// Appends one M3uEntry per entry line of `data` to `entries`, in file order.
+// Only lines ended by a line feed count; `data` is neither changed nor kept.
+void readM3u(std::vector<M3uEntry>& entries, std::span<const std::byte> data);
+
+}  // namespace larkspin
