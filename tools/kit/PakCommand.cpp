@@ -107,7 +107,7 @@ int create(const std::string& outPath, const fs::path& folder) {
   for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     if (!it->is_regular_file(error)) continue;
     PakSourceFile file;
-    file.storedName = fs::relative(it->path(), folder, error).generic_string();
+    file.storedName = it->path().lexically_relative(folder).generic_string();
     std::optional<std::vector<std::byte>> bytes = readFile(it->path());
     if (!bytes) return fail(it->path().string() + ": cannot be read");
     file.bytes = std::move(*bytes);
