@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --build --preset fuzz --target larkspin_fuzzers
 shopt -s nullglob
 status=0
 for target in build-fuzz/fuzz/*; do
