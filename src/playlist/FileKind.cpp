@@ -28,7 +28,7 @@ FileKind fileKindOf(std::string_view name) {
   const size_t dot = extensionStart(name);
   if (dot == std::string_view::npos) return FileKind::Unknown;
   const std::string extension = lowerAscii(name.substr(dot));
-  if (extension == kPlaylistExtension) return FileKind::Playlist;
+  if (extension == kPlaylistExtension) return FileKind::M3u;
   for (std::string_view music : kMusicExtensions)
     if (extension == music) return FileKind::Music;
   return FileKind::Unknown;

@@ -23,9 +23,12 @@ using FolderHandle = std::unique_ptr<DIR, FolderCloser>;
 }
 
 [[nodiscard]] FolderEntry examine(int folderFd, const char* name) {
-  FolderEntry entry{name};
+  FolderEntry entry;
+  entry.name = name;
   struct stat info {};
-  if (fstatat(folderFd, name, &info, 0) == 0 && S_ISDIR(info.st_mode)) {
+  if (fstatat(folderFd, name, &info, 0) != 0) return entry;
+  entry.isRegular = S_ISREG(info.st_mode);
+  if (S_ISDIR(info.st_mode)) {
     entry.isFolder = true;
     entry.id = idOf(info);
   }

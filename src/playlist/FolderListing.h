@@ -19,6 +19,7 @@ struct FolderId {
 struct FolderEntry {
   std::string name;         // as listed: any bytes but '/' and NUL
   bool isFolder = false;    // after following symbolic links
+  bool isRegular = false;   // a regular file, after following symbolic links
   FolderId id;              // set when isFolder
 };
 

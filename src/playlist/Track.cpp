@@ -18,7 +18,10 @@ std::string fitTrackText(std::string_view text) {
 }
 
 Track makeTrack(std::string_view path, std::string_view title) {
-  return Track{fitTrackText(path), fitTrackText(title)};
+  Track track;
+  track.path = fitTrackText(path);
+  track.title = fitTrackText(title);
+  return track;
 }
 
 }  // namespace larkspin

@@ -59,8 +59,9 @@ void TrackDiscovery::scanFiles(const std::string& folder, const std::vector<Fold
   for (const FolderEntry& entry : entries) {
     if (entry.isFolder) continue;
     switch (fileKindOf(entry.name)) {
-      case FileKind::Playlist:
-        if (isRoot) readPlaylistFile(entry.name);
+      case FileKind::M3u:
+        // Only a regular file is opened: opening a named pipe would block.
+        if (isRoot && entry.isRegular) readPlaylistFile(entry.name);
         break;
       case FileKind::Music:
         // The path keeps the listed spelling: a lowered extension would name

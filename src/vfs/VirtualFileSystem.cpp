@@ -1,6 +1,8 @@
 #include "vfs/VirtualFileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -14,12 +16,19 @@ namespace {
 constexpr size_t kMaxNameLength = 255;
 
 // Opens a regular file for binary reading. Directories and devices are not
-// files the layer serves; fopen would accept a directory on Linux.
+// files the layer serves (fopen would accept a directory on Linux), and a
+// named pipe would block the GUI thread: the file is opened without waiting
+// and checked before it becomes a stream.
 FileStream openRegularFile(const std::string& name) {
-  FileStream file(std::fopen(name.c_str(), "rb"));
-  if (!file) return nullptr;
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
   struct stat info {};
-  if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  FileStream file(fdopen(descriptor, "rb"));
+  if (!file) ::close(descriptor);
   return file;
 }
 

@@ -2,6 +2,7 @@
 #include "vfs/VirtualFileSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -103,9 +104,13 @@ TEST(FileSlots, CapitalisedDiskNamesAreFoundAsWritten) {
   EXPECT_EQ(files.locate(path, FoundOnDisk), FoundOnDisk);
 }
 
-TEST(FileSlots, FoldersMissingFilesAndOverlongNamesDoNotOpen) {
+TEST(FileSlots, FoldersPipesMissingFilesAndOverlongNamesDoNotOpen) {
   TempFolder folder;
   VirtualFileSystem files;
+  const std::string pipe = (folder.path() / "list.m3u").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(files.open(pipe), 0);  // and does not wait for a writer
+  EXPECT_EQ(files.locate(pipe, FoundOnDisk), 0u);
   EXPECT_EQ(files.open(folder.path().string()), 0);
   EXPECT_EQ(files.locate(folder.path().string(), FoundOnDisk), 0u);
   EXPECT_EQ(files.open((folder.path() / "missing.tga").string()), 0);
