@@ -1,0 +1,26 @@
+// OutputSink: where the mixer thread sends its frames (the sound device,
+// or a fake in tests). Used by the mixer thread only, after it is opened.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace larkspin::engine {
+
+class OutputSink {
+ public:
+  OutputSink() = default;
+  OutputSink(const OutputSink&) = delete;
+  OutputSink& operator=(const OutputSink&) = delete;
+  virtual ~OutputSink() = default;
+
+  // Frames the mixer renders per write.
+  [[nodiscard]] virtual std::uint32_t periodFrames() const noexcept = 0;
+  // Queues interleaved stereo float frames, blocking while the device's
+  // buffer is full; false when the device failed for good.
+  [[nodiscard]] virtual bool write(std::span<const float> frames) noexcept = 0;
+  // Frames written but not heard yet (the output latency now).
+  [[nodiscard]] virtual std::uint32_t delayFrames() noexcept = 0;
+};
+
+}  // namespace larkspin::engine
