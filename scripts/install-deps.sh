@@ -16,7 +16,7 @@ packages=(
   # real music for the engine tests and the demo folder
   gl-117-data fb-music-high sox libsox-fmt-all lame
   # end-to-end: a display, sound, and tools to drive and observe them
-  xvfb xdotool x11-utils imagemagick xcompmgr
+  xvfb xdotool x11-utils imagemagick xcompmgr trayer xdg-utils
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
 )
 

@@ -1,0 +1,57 @@
+// Puts pictures into the window. The window's content lives in a server-side
+// pixmap of the window's size and depth, so exposures are repaired from it
+// without asking the core for a frame. A frame is written into a client-side
+// buffer of the window's size (a shared-memory segment when the server offers
+// MIT-SHM on this machine, else ordinary memory), uploaded into the pixmap
+// and copied to the window.
+//
+// Pixel layout of the buffer: one uint32_t per pixel, 0xAARRGGBB, rows
+// top-down without gaps; for a 24-bit window the top byte is padding.
+#pragma once
+
+#include "platform/x11/SharedImage.h"
+#include "platform/x11/XHandles.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace larkspin::x11 {
+
+class Presenter {
+ public:
+  // Null when the visual is not a 24- or 32-bit true-colour one with the
+  // usual masks, or the server refuses the pixmap.
+  [[nodiscard]] static std::unique_ptr<Presenter> create(Display* display, Window window, Visual* visual,
+                                                         int depth, int32_t width, int32_t height);
+
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+  ~Presenter() = default;
+
+  // The frame buffer to fill before flush(): width() * height() pixels.
+  [[nodiscard]] std::span<uint32_t> buffer() { return image_->pixels(); }
+  [[nodiscard]] int32_t width() const { return width_; }
+  [[nodiscard]] int32_t height() const { return height_; }
+  [[nodiscard]] bool sharedMemory() const { return image_->shared(); }
+
+  // Uploads the buffer and shows it in the window.
+  void flush();
+
+  // Repaints a part of the window from the last frame (on Expose).
+  void repaint(int x, int y, int width, int height);
+
+ private:
+  Presenter(Display* display, Window window, std::unique_ptr<SharedImage> image, PixmapHandle pixmap, GcHandle gc,
+            int32_t width, int32_t height);
+
+  Display* display_;
+  Window window_;
+  std::unique_ptr<SharedImage> image_;
+  PixmapHandle pixmap_;
+  GcHandle gc_;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+};
+
+}  // namespace larkspin::x11

@@ -1,0 +1,234 @@
+#include "platform/x11/TrayIcon.h"
+
+#include "platform/Messages.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <array>
+
+namespace larkspin::x11 {
+
+namespace {
+
+constexpr long kRequestDock = 0;  // SYSTEM_TRAY_REQUEST_DOCK
+constexpr long kXembedMapped = 1;
+
+// The visual the tray manager asks icons to use, when it names one.
+[[nodiscard]] VisualID trayVisualId(const XConnection& connection, Window manager) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* raw = nullptr;
+  if (XGetWindowProperty(connection.display(), manager, connection.atoms().trayVisual, 0, 1, False, XA_VISUALID,
+                         &type, &format, &count, &after, &raw) != Success) {
+    return 0;
+  }
+  const XMemory<unsigned char> data(raw);
+  if (type != XA_VISUALID || format != 32 || count != 1 || !data) return 0;
+  return static_cast<VisualID>(*reinterpret_cast<const long*>(data.get()));
+}
+
+[[nodiscard]] XVisualInfo* findVisual(Display* display, VisualID id, XMemory<XVisualInfo>& holder) {
+  XVisualInfo pattern{};
+  pattern.visualid = id;
+  int count = 0;
+  holder.reset(XGetVisualInfo(display, VisualIDMask, &pattern, &count));
+  return count > 0 ? holder.get() : nullptr;
+}
+
+// A premultiplied picture pixel laid on a mid grey, for a tray without alpha.
+[[nodiscard]] uint32_t onGrey(uint32_t pixel) {
+  const uint32_t a = pixel >> 24;
+  uint32_t out = 0;
+  for (uint32_t shift = 0; shift < 24; shift += 8) {
+    const uint32_t c = (pixel >> shift) & 0xFF;
+    out |= ((c * a + 0x80 * (255 - a)) / 255) << shift;
+  }
+  return out;
+}
+
+[[nodiscard]] uint32_t premultipliedPixel(uint32_t pixel) {
+  const uint32_t a = pixel >> 24;
+  uint32_t out = a << 24;
+  for (uint32_t shift = 0; shift < 24; shift += 8) out |= ((((pixel >> shift) & 0xFF) * a) / 255) << shift;
+  return out;
+}
+
+}  // namespace
+
+TrayIcon::TrayIcon(const XConnection& connection, std::vector<Surface> icons, ClickHandler onClick)
+    : connection_(connection), icons_(std::move(icons)), onClick_(std::move(onClick)) {
+  // Hear of tray managers starting: they announce themselves on the root.
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(connection_.display(), connection_.root(), &attributes);
+  XSelectInput(connection_.display(), connection_.root(), attributes.your_event_mask | StructureNotifyMask);
+}
+
+bool TrayIcon::trayAvailable() const { return connection_.selectionOwned(connection_.atoms().traySelection); }
+
+bool TrayIcon::add(std::string_view tip) {
+  wanted_ = true;
+  tip_ = std::string(tip);
+  if (window_) {
+    XStoreName(connection_.display(), window_.get(), tip_.c_str());
+    XFlush(connection_.display());
+    return trayAvailable();
+  }
+  if (!trayAvailable()) return false;
+  dock();
+  return window_ ? true : false;
+}
+
+void TrayIcon::remove() {
+  wanted_ = false;
+  window_.reset();
+  gc_.reset();
+  colormap_.reset();
+  XFlush(connection_.display());
+}
+
+void TrayIcon::createWindow() {
+  Display* display = connection_.display();
+  const Window manager = XGetSelectionOwner(display, connection_.atoms().traySelection);
+  if (manager == 0) return;
+  const ErrorTrap trap(display);
+  XMemory<XVisualInfo> info;
+  const XVisualInfo* chosen = findVisual(display, trayVisualId(connection_, manager), info);
+  visual_ = chosen != nullptr ? chosen->visual : DefaultVisual(display, connection_.screen());
+  depth_ = chosen != nullptr ? chosen->depth : DefaultDepth(display, connection_.screen());
+
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask;
+  attributes.border_pixel = 0;
+  attributes.background_pixel = 0;  // transparent on a 32-bit tray visual
+  attributes.background_pixmap = ParentRelative;  // the tray's own background
+  unsigned long mask = CWEventMask | CWBorderPixel | (chosen != nullptr ? CWBackPixel : CWBackPixmap);
+  if (chosen != nullptr) {
+    colormap_ = ColormapHandle(display, XCreateColormap(display, connection_.root(), visual_, AllocNone));
+    attributes.colormap = colormap_.get();
+    mask |= CWColormap;
+  }
+  window_ = WindowHandle(display, XCreateWindow(display, connection_.root(), 0, 0, static_cast<unsigned>(side_),
+                                                static_cast<unsigned>(side_), 0, depth_, InputOutput, visual_, mask,
+                                                &attributes));
+  if (!window_) return;
+  gc_ = GcHandle(display, XCreateGC(display, window_.get(), 0, nullptr));
+  const std::array<long, 2> xembedInfo{0, kXembedMapped};
+  XChangeProperty(display, window_.get(), connection_.atoms().xembedInfo, connection_.atoms().xembedInfo, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(xembedInfo.data()), 2);
+  XStoreName(display, window_.get(), tip_.c_str());
+  // Some trays size the slot from these hints alone.
+  XSizeHints size{};
+  size.flags = PMinSize | PBaseSize;
+  size.min_width = size.min_height = 16;
+  size.base_width = size.base_height = side_;
+  XSetWMNormalHints(display, window_.get(), &size);
+  XClassHint classHint{};
+  std::string name = "larkspin-tray";
+  classHint.res_name = name.data();
+  classHint.res_class = name.data();
+  XSetClassHint(display, window_.get(), &classHint);
+  if (trap.failed()) window_.reset();
+}
+
+void TrayIcon::dock() {
+  if (!window_) createWindow();
+  if (!window_) return;
+  Display* display = connection_.display();
+  const Window manager = XGetSelectionOwner(display, connection_.atoms().traySelection);
+  if (manager == 0) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = manager;
+  event.xclient.message_type = connection_.atoms().trayOpcode;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = kRequestDock;
+  event.xclient.data.l[2] = static_cast<long>(window_.get());
+  const ErrorTrap trap(display);
+  XSendEvent(display, manager, False, NoEventMask, &event);
+  (void)trap.failed();
+}
+
+const Surface* TrayIcon::pictureFor(int side) const {
+  // The smallest picture at least as large as the icon, else the largest.
+  const Surface* best = nullptr;
+  for (const Surface& icon : icons_) {
+    if (icon.width() >= side && (best == nullptr || icon.width() < best->width())) best = &icon;
+  }
+  if (best == nullptr && !icons_.empty()) best = &icons_.front();
+  return best;
+}
+
+void TrayIcon::draw() {
+  const Surface* picture = pictureFor(side_);
+  if (!window_ || picture == nullptr || side_ <= 0) return;
+  const auto side = static_cast<size_t>(side_);
+  std::vector<uint32_t> pixels(side * side);
+  for (size_t y = 0; y < side; ++y) {
+    for (size_t x = 0; x < side; ++x) {
+      const auto sx = static_cast<int32_t>(x * static_cast<size_t>(picture->width()) / side);
+      const auto sy = static_cast<int32_t>(y * static_cast<size_t>(picture->height()) / side);
+      const uint32_t pixel = picture->at(sx, sy);
+      pixels[y * side + x] = depth_ == 32 ? premultipliedPixel(pixel) : onGrey(pixel);
+    }
+  }
+  Display* display = connection_.display();
+  ImagePtr image(XCreateImage(display, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                              reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(side_),
+                              static_cast<unsigned>(side_), 32, side_ * 4));
+  if (!image || image->bits_per_pixel != 32) return;
+  image->byte_order = LSBFirst;
+  const ErrorTrap trap(display);
+  XClearWindow(display, window_.get());
+  XPutImage(display, window_.get(), gc_.get(), image.get(), 0, 0, (width_ - side_) / 2, (height_ - side_) / 2,
+            static_cast<unsigned>(side_), static_cast<unsigned>(side_));
+  (void)trap.failed();
+}
+
+bool TrayIcon::handle(const XEvent& event) {
+  // A tray manager announcing itself on the root window.
+  if (event.type == ClientMessage && event.xclient.window == connection_.root() &&
+      event.xclient.message_type == connection_.atoms().manager &&
+      static_cast<Atom>(event.xclient.data.l[1]) == connection_.atoms().traySelection) {
+    if (wanted_) {
+      window_.reset();
+      dock();
+    }
+    return true;
+  }
+  if (!window_ || event.xany.window != window_.get()) return false;
+  switch (event.type) {
+    case Expose:
+      if (event.xexpose.count == 0) draw();
+      break;
+    case ConfigureNotify:
+      width_ = std::max(1, event.xconfigure.width);
+      height_ = std::max(1, event.xconfigure.height);
+      side_ = std::min(width_, height_);
+      draw();
+      break;
+    case ReparentNotify:
+      // Back on the root: the tray went away; wait for the next one.
+      if (event.xreparent.parent == connection_.root()) XUnmapWindow(connection_.display(), window_.get());
+      break;
+    case DestroyNotify:
+      window_.forget();
+      break;
+    case ButtonPress:
+    case ButtonRelease: {
+      const bool press = event.type == ButtonPress;
+      const unsigned button = event.xbutton.button;
+      if (button == Button1) onClick_(static_cast<uint32_t>(press ? Message::LButtonDown : Message::LButtonUp));
+      if (button == Button3) onClick_(static_cast<uint32_t>(press ? Message::RButtonDown : Message::RButtonUp));
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+}  // namespace larkspin::x11

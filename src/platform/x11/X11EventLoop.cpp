@@ -1,0 +1,249 @@
+// The event loop of the X11 backend and the translation of X events into
+// the core's window messages.
+#include "platform/TickSchedule.h"
+#include "platform/x11/KeyMap.h"
+#include "platform/x11/X11Platform.h"
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+#include <poll.h>
+
+#include <array>
+#include <cerrno>
+#include <ctime>
+
+namespace larkspin::x11 {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[nodiscard]] uintptr_t mouseKeys(unsigned int state) {
+  uintptr_t keys = 0;
+  if ((state & Button1Mask) != 0) keys |= MouseKey::Left;
+  if ((state & Button2Mask) != 0) keys |= MouseKey::Middle;
+  if ((state & Button3Mask) != 0) keys |= MouseKey::Right;
+  if ((state & ShiftMask) != 0) keys |= MouseKey::Shift;
+  if ((state & ControlMask) != 0) keys |= MouseKey::Control;
+  return keys;
+}
+
+[[nodiscard]] uintptr_t buttonKey(unsigned int button) {
+  switch (button) {
+    case Button1: return MouseKey::Left;
+    case Button2: return MouseKey::Middle;
+    case Button3: return MouseKey::Right;
+    default: return 0;
+  }
+}
+
+[[nodiscard]] bool keypadDigit(KeySym keysym) {
+  return (keysym >= XK_KP_0 && keysym <= XK_KP_9) || keysym == XK_KP_Decimal;
+}
+
+[[nodiscard]] timespec toTimespec(Clock::duration duration) {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
+  return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+
+}  // namespace
+
+void X11Platform::runUntilWindowGone() {
+  if (!windowExists()) return;
+  TickSchedule schedule(Clock::now(), kTickPeriod);
+  while (windowExists()) {
+    waitForWork(schedule.remaining(Clock::now()));
+    dispatchPending();
+    if (!windowExists()) break;
+    const Clock::time_point now = Clock::now();
+    if (schedule.due(now)) {
+      schedule.advance(now);
+      if (tick_) tick_();
+    }
+  }
+  XFlush(connection_.display());
+}
+
+void X11Platform::dispatchPending() {
+  if (!connection_.valid()) {
+    wake_.runPending();
+    return;
+  }
+  Display* display = connection_.display();
+  while (windowExists() && XPending(display) > 0) {
+    XEvent event{};
+    XNextEvent(display, &event);
+    handleEvent(event);
+  }
+  wake_.runPending();
+  children_.reap();
+}
+
+void X11Platform::waitForWork(Clock::duration timeout) {
+  Display* display = connection_.display();
+  // Events Xlib has already read would not wake poll.
+  if (XEventsQueued(display, QueuedAfterFlush) > 0) return;
+  std::array<pollfd, 2> fds{{{ConnectionNumber(display), POLLIN, 0}, {wake_.descriptor(), POLLIN, 0}}};
+  const nfds_t count = wake_.descriptor() >= 0 ? 2 : 1;
+  const timespec wait = toTimespec(timeout);
+  while (::ppoll(fds.data(), count, &wait, nullptr) < 0 && errno == EINTR) {
+  }
+}
+
+void X11Platform::handleEvent(XEvent& event) {
+  if (event.type == MappingNotify) {
+    XRefreshKeyboardMapping(&event.xmapping);
+    return;
+  }
+  if (tray_ && tray_->handle(event)) return;
+  if (!windowExists() || event.xany.window != window()) return;
+  switch (event.type) {
+    case KeyPress: onKeyPress(event.xkey); break;
+    case KeyRelease: onKeyRelease(event.xkey); break;
+    case MotionNotify: onMotion(event); break;
+    case ButtonPress:
+    case ButtonRelease: onButton(event.xbutton); break;
+    case EnterNotify:
+      if (!captured_) deliver(Message::SetCursor, window(), setCursorParam(Message::MouseMove));
+      break;
+    case FocusIn:
+    case FocusOut:
+      // Keys released while we had no focus never told us.
+      keysDown_.reset();
+      break;
+    case Expose:
+      if (presenter_) {
+        presenter_->repaint(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+      }
+      break;
+    case ClientMessage: onClientMessage(event.xclient); break;
+    case PropertyNotify:
+      if (event.xproperty.atom == connection_.atoms().wmState) readWindowState();
+      break;
+    case DestroyNotify: onDestroyed(); break;
+    default: break;
+  }
+}
+
+uint32_t X11Platform::virtualKeyOf(const XKeyEvent& event) const {
+  Display* display = connection_.display();
+  const auto keycode = static_cast<KeyCode>(event.keycode);
+  const unsigned group = XkbGroupForCoreState(event.state);
+  KeySym keysym = XkbKeycodeToKeysym(display, keycode, static_cast<int>(group), 0);
+  // With Num Lock on, the keypad gives its digits, as on Windows.
+  const KeySym shifted = XkbKeycodeToKeysym(display, keycode, static_cast<int>(group), 1);
+  const unsigned numLock = XkbKeysymToModifiers(display, XK_Num_Lock);
+  if (keypadDigit(shifted) && numLock != 0 && (event.state & numLock) != 0) keysym = shifted;
+  return virtualKeyFromKeysym(static_cast<uint32_t>(keysym));
+}
+
+void X11Platform::onKeyPress(const XKeyEvent& event) {
+  const uint32_t key = virtualKeyOf(event);
+  if (key == 0) return;
+  const size_t code = event.keycode & 0xFFu;
+  const bool repeat = keysDown_.test(code);
+  keysDown_.set(code);
+  deliver(Message::KeyDown, key, repeat ? kKeyRepeatParam : kKeyDownParam);
+}
+
+void X11Platform::onKeyRelease(const XKeyEvent& event) {
+  Display* display = connection_.display();
+  // Without detectable auto-repeat a held key sends release/press pairs with
+  // one time stamp; the release of such a pair is no release.
+  if (!detectableRepeat_ && XEventsQueued(display, QueuedAfterReading) > 0) {
+    XEvent next{};
+    XPeekEvent(display, &next);
+    if (next.type == KeyPress && next.xkey.keycode == event.keycode && next.xkey.time == event.time) return;
+  }
+  const uint32_t key = virtualKeyOf(event);
+  keysDown_.reset(event.keycode & 0xFFu);
+  if (key != 0) deliver(Message::KeyUp, key, kKeyUpParam);
+}
+
+void X11Platform::onMotion(XEvent& event) {
+  // Only the latest of a run of moves matters (Windows folds them the same
+  // way); a move after a button event must stay after it.
+  Display* display = connection_.display();
+  while (XEventsQueued(display, QueuedAlready) > 0) {
+    XEvent later{};
+    XPeekEvent(display, &later);
+    if (later.type != MotionNotify || later.xmotion.window != window()) break;
+    XNextEvent(display, &event);
+  }
+  const XMotionEvent& motion = event.xmotion;
+  if (!captured_) {
+    deliver(Message::SetCursor, window(), setCursorParam(Message::MouseMove));
+    if (!windowExists()) return;
+  }
+  deliver(Message::MouseMove, mouseKeys(motion.state), packPointParam(motion.x, motion.y));
+}
+
+void X11Platform::onButton(const XButtonEvent& event) {
+  const bool press = event.type == ButtonPress;
+  Message message{};
+  if (event.button == Button1) {
+    message = press ? Message::LButtonDown : Message::LButtonUp;
+  } else if (event.button == Button3) {
+    message = press ? Message::RButtonDown : Message::RButtonUp;
+  } else {
+    return;  // the wheel and the middle button mean nothing to the player
+  }
+  uintptr_t keys = mouseKeys(event.state);
+  keys = press ? keys | buttonKey(event.button) : keys & ~buttonKey(event.button);
+  if (press && !captured_) {
+    deliver(Message::SetCursor, window(), setCursorParam(message));
+    if (!windowExists()) return;
+  }
+  deliver(message, keys, packPointParam(event.x, event.y));
+}
+
+void X11Platform::onClientMessage(const XClientMessageEvent& event) {
+  const Atoms& atoms = connection_.atoms();
+  if (event.message_type != atoms.wmProtocols || event.format != 32) return;
+  const auto protocol = static_cast<Atom>(event.data.l[0]);
+  if (protocol == atoms.wmDeleteWindow) {
+    deliver(Message::Close, 0, 0);
+  } else if (protocol == atoms.netWmPing) {
+    // Answer the window manager's "are you alive" through the root.
+    XEvent reply{};
+    reply.xclient = event;
+    reply.xclient.window = connection_.root();
+    XSendEvent(connection_.display(), connection_.root(), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &reply);
+    XFlush(connection_.display());
+  }
+}
+
+void X11Platform::onDestroyed() {
+  // Someone else destroyed the window: tell the core, then let go of it.
+  if (destroying_) return;
+  destroying_ = true;
+  deliver(Message::Destroy, 0, 0);
+  captured_ = false;
+  presenter_.reset();
+  window_.window.forget();
+  window_ = MainWindow{};
+  visible_ = false;
+  minimised_ = false;
+  destroying_ = false;
+}
+
+void X11Platform::readWindowState() {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* raw = nullptr;
+  const Atom wmState = connection_.atoms().wmState;
+  if (XGetWindowProperty(connection_.display(), window(), wmState, 0, 2, False, wmState, &type, &format, &count,
+                         &after, &raw) != Success) {
+    return;
+  }
+  const XMemory<unsigned char> data(raw);
+  if (type != wmState || format != 32 || count < 1 || !data) return;
+  const long state = *reinterpret_cast<const long*>(data.get());
+  if (state == IconicState) minimised_ = true;
+  if (state == NormalState) minimised_ = false;
+}
+
+}  // namespace larkspin::x11

@@ -1,0 +1,329 @@
+#include "platform/x11/X11Platform.h"
+
+#include "platform/Opacity.h"
+#include "platform/ProgramResources.h"
+#include "platform/linux/MessageWindow.h"
+#include "platform/linux/OpenKeyboardLights.h"
+#include "platform/x11/XKeyboardLights.h"
+#include "vfs/Notice.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace larkspin::x11 {
+
+namespace {
+
+// X coordinates and sizes are 16-bit on the wire.
+constexpr int32_t kMaxWindowSide = 32767;
+
+[[nodiscard]] short clampShort(int32_t value) {
+  return static_cast<short>(std::clamp<int32_t>(value, std::numeric_limits<short>::min(),
+                                                std::numeric_limits<short>::max()));
+}
+
+}  // namespace
+
+X11Platform::X11Platform(std::filesystem::path ledRoot) : ledRoot_(std::move(ledRoot)) {
+  if (!connection_.valid()) return;
+  Display* display = connection_.display();
+  const VisualChoice argb = findArgbVisual(display, connection_.screen());
+  layered_ = argb.found() && connection_.selectionOwned(connection_.atoms().compositorSelection);
+  visual_ = layered_ ? argb : findOpaqueVisual(display, connection_.screen());
+  cursors_.emplace(display, connection_.root());
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(display, True, &supported);
+  detectableRepeat_ = supported != 0;
+  tray_ = std::make_unique<TrayIcon>(connection_, programIcons(), [this](uint32_t mouseMessage) {
+    deliver(Message::TrayNotify, 0, static_cast<intptr_t>(mouseMessage));
+  });
+}
+
+X11Platform::~X11Platform() {
+  // The window procedure is the core's; it may be gone already.
+  proc_ = nullptr;
+  destroyWindow();
+  tray_.reset();
+}
+
+// --- The window -------------------------------------------------------------
+
+bool X11Platform::createWindow(const WindowSpec& spec) {
+  if (!connection_.valid() || !visual_.found() || windowExists()) return false;
+  if (spec.width <= 0 || spec.height <= 0 || spec.width > kMaxWindowSide || spec.height > kMaxWindowSide) {
+    return false;
+  }
+  MainWindow made = createMainWindow(connection_, visual_, spec, programIcons());
+  if (!made.window) return false;
+  auto presenter = Presenter::create(connection_.display(), made.window.get(), visual_.visual, visual_.depth,
+                                     spec.width, spec.height);
+  if (!presenter) return false;
+  window_ = std::move(made);
+  presenter_ = std::move(presenter);
+  width_ = spec.width;
+  height_ = spec.height;
+  cursor_ = PointerCursor::Arrow;
+  XDefineCursor(connection_.display(), window(), cursors_->get(cursor_));
+  deliver(Message::Create, 0, 0);
+  if (windowExists() && spec.visibleAtCreation) showWindow(ShowCommand::Show);
+  XFlush(connection_.display());
+  return true;
+}
+
+void X11Platform::destroyWindow() {
+  if (!windowExists() || destroying_) return;
+  destroying_ = true;
+  deliver(Message::Destroy, 0, 0);
+  releaseCapture();
+  presenter_.reset();
+  window_ = MainWindow{};
+  XFlush(connection_.display());
+  visible_ = false;
+  minimised_ = false;
+  keysDown_.reset();
+  destroying_ = false;
+}
+
+ScreenRect X11Platform::windowRect() const {
+  if (!windowExists()) return {};
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(connection_.display(), window(), connection_.root(), 0, 0, &x, &y, &child);
+  return {x, y, x + width_, y + height_};
+}
+
+void X11Platform::moveWindow(ScreenPoint topLeft) {
+  if (!windowExists()) return;
+  XMoveWindow(connection_.display(), window(), clampShort(topLeft.x), clampShort(topLeft.y));
+  XFlush(connection_.display());
+}
+
+bool X11Platform::windowManagerRunning() const { return connection_.selectionOwned(connection_.atoms().wmSelection); }
+
+void X11Platform::showWindow(ShowCommand command) {
+  if (!windowExists()) return;
+  Display* display = connection_.display();
+  switch (command) {
+    case ShowCommand::Show:
+      setInitialState(display, window(), minimised_);
+      XMapWindow(display, window());
+      visible_ = true;
+      break;
+    case ShowCommand::Hide:
+      releaseCapture();
+      XWithdrawWindow(display, window(), connection_.screen());
+      visible_ = false;
+      break;
+    case ShowCommand::Minimize:
+      // Only a window manager can keep a window as an icon; without one the
+      // request is ignored, so the window never vanishes beyond reach.
+      if (!windowManagerRunning()) break;
+      minimised_ = true;
+      if (visible_) {
+        XIconifyWindow(display, window(), connection_.screen());
+      } else {
+        setInitialState(display, window(), true);
+      }
+      break;
+    case ShowCommand::Restore:
+      minimised_ = false;
+      setInitialState(display, window(), false);
+      XMapRaised(display, window());
+      visible_ = true;
+      break;
+  }
+  XFlush(display);
+}
+
+ScreenSize X11Platform::screenSize() const {
+  if (!connection_.valid()) return {};
+  return {DisplayWidth(connection_.display(), connection_.screen()),
+          DisplayHeight(connection_.display(), connection_.screen())};
+}
+
+// --- Presentation -----------------------------------------------------------
+
+void X11Platform::copyIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque) {
+  const std::span<uint32_t> frame = presenter_->buffer();
+  const auto frameWidth = static_cast<size_t>(width_);
+  const auto pictureWidth = static_cast<size_t>(picture.width);
+  const size_t rowPixels = std::min(frameWidth, pictureWidth);
+  const auto rows = static_cast<size_t>(std::min(height_, picture.height));
+  if (rowPixels < frameWidth || rows < static_cast<size_t>(height_)) std::fill(frame.begin(), frame.end(), 0u);
+  for (size_t y = 0; y < rows; ++y) {
+    const auto source = picture.pixels.subspan(y * pictureWidth, rowPixels);
+    const auto target = frame.subspan(y * frameWidth, rowPixels);
+    scaleByOpacity(source, target, opacity);
+    if (forceOpaque) {
+      for (uint32_t& pixel : target) pixel |= 0xFF000000u;
+    }
+  }
+}
+
+void X11Platform::present(PixelView picture, uint8_t opacity) {
+  if (!presenter_ || !picture.valid()) return;
+  copyIntoFrame(picture, opacity, false);
+  presenter_->flush();
+}
+
+void X11Platform::presentOpaque(PixelView picture) {
+  if (!presenter_ || !picture.valid()) return;
+  copyIntoFrame(picture, 255, visual_.depth == 32);
+  presenter_->flush();
+}
+
+void X11Platform::setShape(std::span<const RowRun> runs) {
+  if (!windowExists()) return;
+  Display* display = connection_.display();
+  int event = 0;
+  int error = 0;
+  if (!XShapeQueryExtension(display, &event, &error)) return;
+  std::vector<XRectangle> rectangles;
+  rectangles.reserve(runs.size());
+  for (const RowRun& run : runs) {
+    const int32_t x0 = std::clamp(run.x0, 0, width_);
+    const int32_t x1 = std::clamp(run.x1, 0, width_);
+    if (x1 <= x0 || run.y < 0 || run.y >= height_) continue;
+    rectangles.push_back({static_cast<short>(x0), static_cast<short>(run.y), static_cast<unsigned short>(x1 - x0), 1});
+  }
+  if (rectangles.empty()) {
+    XShapeCombineMask(display, window(), ShapeBounding, 0, 0, None, ShapeSet);
+  } else {
+    XShapeCombineRectangles(display, window(), ShapeBounding, 0, 0, rectangles.data(),
+                            static_cast<int>(rectangles.size()), ShapeSet, Unsorted);
+  }
+  XFlush(display);
+}
+
+// --- Pointer ----------------------------------------------------------------
+
+ScreenPoint X11Platform::pointerPosition() const {
+  if (!connection_.valid()) return {};
+  Window rootReturn = 0;
+  Window child = 0;
+  int rootX = 0;
+  int rootY = 0;
+  int winX = 0;
+  int winY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(connection_.display(), connection_.root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
+  return {rootX, rootY};
+}
+
+ScreenPoint X11Platform::clientOrigin() const {
+  const ScreenRect rect = windowRect();
+  return {rect.left, rect.top};
+}
+
+void X11Platform::setCapture() {
+  if (!windowExists() || !visible_) return;
+  const int result = XGrabPointer(connection_.display(), window(), False,
+                                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                                  GrabModeAsync, None, cursors_->get(cursor_), CurrentTime);
+  captured_ = result == GrabSuccess;
+  XFlush(connection_.display());
+}
+
+void X11Platform::releaseCapture() {
+  if (!captured_) return;
+  captured_ = false;
+  XUngrabPointer(connection_.display(), CurrentTime);
+  XFlush(connection_.display());
+}
+
+void X11Platform::setCursor(PointerCursor shape) {
+  if (!windowExists() || shape == cursor_) return;
+  cursor_ = shape;
+  XDefineCursor(connection_.display(), window(), cursors_->get(shape));
+  if (captured_) XChangeActivePointerGrab(connection_.display(), ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                          cursors_->get(shape), CurrentTime);
+  XFlush(connection_.display());
+}
+
+// --- Notification-area icon -------------------------------------------------
+
+bool X11Platform::hasTray() const { return tray_ && tray_->trayAvailable(); }
+
+bool X11Platform::addTrayIcon(std::string_view tip) { return windowExists() && tray_ && tray_->add(tip); }
+
+void X11Platform::removeTrayIcon() {
+  if (tray_) tray_->remove();
+}
+
+// --- Messages ---------------------------------------------------------------
+
+intptr_t X11Platform::deliver(Message message, uintptr_t wParam, intptr_t lParam) {
+  if (!windowExists() || !proc_) return 0;
+  // A copy: the procedure may replace itself while it runs.
+  const WindowProc proc = proc_;
+  return proc(message, wParam, lParam);
+}
+
+void X11Platform::postMessage(Message message, uintptr_t wParam, intptr_t lParam) {
+  wake_.post([this, message, wParam, lParam] { deliver(message, wParam, lParam); });
+}
+
+intptr_t X11Platform::sendMessage(Message message, uintptr_t wParam, intptr_t lParam) {
+  return deliver(message, wParam, lParam);
+}
+
+intptr_t X11Platform::defaultWindowProc(Message message, uintptr_t wParam, intptr_t /*lParam*/) {
+  if (message == Message::Close) {
+    destroyWindow();
+    return 0;
+  }
+  if (message != Message::SysCommand) return 0;
+  // The low four bits of a system command are the system's own.
+  switch (wParam & ~uintptr_t{0xF}) {
+    case SysCommand::Minimize:
+      showWindow(ShowCommand::Minimize);
+      break;
+    case SysCommand::Restore:
+      showWindow(ShowCommand::Restore);
+      break;
+    case SysCommand::Close:
+      deliver(Message::Close, 0, 0);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+// --- Keyboard lights --------------------------------------------------------
+
+bool X11Platform::openKeyboardLights() {
+  Display* display = connection_.display();
+  lights_ = openKeyboardLightDevice(ledRoot_, [display]() -> std::unique_ptr<KeyboardLightDevice> {
+    return XKeyboardLights::open(display);
+  });
+  return lights_ != nullptr;
+}
+
+std::optional<uint32_t> X11Platform::queryKeyboardLights() {
+  return lights_ ? lights_->query() : std::nullopt;
+}
+
+bool X11Platform::setKeyboardLights(uint32_t flags) { return lights_ && lights_->set(flags); }
+
+uint32_t X11Platform::lockStates() const { return lockStatesOf(connection_.display()); }
+
+// --- Shell ------------------------------------------------------------------
+
+void X11Platform::openWebAddress(std::string_view url) {
+  if (url.empty()) return;
+  children_.reap();
+  if (const auto pid = spawnProgram({"xdg-open", std::string(url)})) children_.adopt(*pid);
+}
+
+void X11Platform::messageBox(std::string_view text, std::string_view caption) {
+  if (connection_.valid() && showXMessage(text, caption)) return;
+  printNotice(text, caption);
+}
+
+}  // namespace larkspin::x11

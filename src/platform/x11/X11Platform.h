@@ -1,0 +1,130 @@
+// The Platform on an X11 display. One connection, one main window, an
+// optional tray icon, and the event loop that turns X events into the
+// core's window messages. See Platform.h for the contract of every
+// operation; this header only adds what is particular to X11.
+//
+// Layered = a 32-bit ARGB window while a compositing manager owns
+// _NET_WM_CM_S<screen> when the Platform opens. Otherwise the window is a
+// 24-bit one, cut by an XShape bounding region.
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/linux/ChildProcess.h"
+#include "platform/linux/WakeQueue.h"
+#include "platform/x11/Cursors.h"
+#include "platform/x11/Presenter.h"
+#include "platform/x11/TrayIcon.h"
+#include "platform/x11/WindowSetup.h"
+#include "platform/x11/XConnection.h"
+
+#include <bitset>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace larkspin::x11 {
+
+class X11Platform final : public Platform {
+ public:
+  // `ledRoot`: where the kernel's LED class devices are (a stand-in tree in
+  // tests).
+  explicit X11Platform(std::filesystem::path ledRoot = "/sys/class/leds");
+  ~X11Platform() override;
+
+  [[nodiscard]] bool connected() const { return connection_.valid(); }
+  [[nodiscard]] Display* display() const { return connection_.display(); }
+  [[nodiscard]] Window window() const { return window_.window.get(); }
+  [[nodiscard]] bool usesSharedMemory() const { return presenter_ && presenter_->sharedMemory(); }
+
+  [[nodiscard]] bool layered() const override { return layered_; }
+  void setWindowProc(WindowProc proc) override { proc_ = std::move(proc); }
+  void setTickCallback(TickCallback tick) override { tick_ = std::move(tick); }
+
+  bool createWindow(const WindowSpec& spec) override;
+  void destroyWindow() override;
+  [[nodiscard]] bool windowExists() const override { return static_cast<bool>(window_.window); }
+  [[nodiscard]] bool windowVisible() const override { return windowExists() && visible_; }
+  [[nodiscard]] bool windowMinimised() const override { return windowExists() && minimised_; }
+  [[nodiscard]] ScreenRect windowRect() const override;
+  void moveWindow(ScreenPoint topLeft) override;
+  void showWindow(ShowCommand command) override;
+  [[nodiscard]] ScreenSize screenSize() const override;
+
+  void present(PixelView picture, uint8_t opacity) override;
+  void presentOpaque(PixelView picture) override;
+  void setShape(std::span<const RowRun> runs) override;
+
+  [[nodiscard]] ScreenPoint pointerPosition() const override;
+  [[nodiscard]] ScreenPoint clientOrigin() const override;
+  void setCapture() override;
+  void releaseCapture() override;
+  [[nodiscard]] bool hasCapture() const override { return captured_; }
+  void setCursor(PointerCursor shape) override;
+
+  [[nodiscard]] bool hasTray() const override;
+  bool addTrayIcon(std::string_view tip) override;
+  void removeTrayIcon() override;
+
+  void runUntilWindowGone() override;
+  void post(std::function<void()> fn) override { wake_.post(std::move(fn)); }
+  void postMessage(Message message, uintptr_t wParam, intptr_t lParam) override;
+  intptr_t sendMessage(Message message, uintptr_t wParam, intptr_t lParam) override;
+  intptr_t defaultWindowProc(Message message, uintptr_t wParam, intptr_t lParam) override;
+
+  bool openKeyboardLights() override;
+  [[nodiscard]] std::optional<uint32_t> queryKeyboardLights() override;
+  bool setKeyboardLights(uint32_t flags) override;
+  void closeKeyboardLights() override { lights_.reset(); }
+  [[nodiscard]] uint32_t lockStates() const override;
+
+  void openWebAddress(std::string_view url) override;
+  void messageBox(std::string_view text, std::string_view caption) override;
+
+  // One pass of the loop without the tick: handles every X event already
+  // queued and the posted functions (for tests that drive the window).
+  void dispatchPending();
+
+ private:
+  // Event loop (X11EventLoop.cpp).
+  void waitForWork(std::chrono::steady_clock::duration timeout);
+  void handleEvent(XEvent& event);
+  void onKeyPress(const XKeyEvent& event);
+  void onKeyRelease(const XKeyEvent& event);
+  void onMotion(XEvent& event);
+  void onButton(const XButtonEvent& event);
+  void onClientMessage(const XClientMessageEvent& event);
+  void onDestroyed();
+  void readWindowState();
+  [[nodiscard]] uint32_t virtualKeyOf(const XKeyEvent& event) const;
+
+  intptr_t deliver(Message message, uintptr_t wParam, intptr_t lParam);
+  void copyIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque);
+  [[nodiscard]] bool windowManagerRunning() const;
+
+  XConnection connection_;
+  std::filesystem::path ledRoot_;
+  bool layered_ = false;
+  VisualChoice visual_;
+  std::optional<Cursors> cursors_;
+  std::unique_ptr<TrayIcon> tray_;
+  MainWindow window_;
+  std::unique_ptr<Presenter> presenter_;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+
+  WindowProc proc_;
+  TickCallback tick_;
+  WakeQueue wake_;
+  ChildReaper children_;
+  std::unique_ptr<KeyboardLightDevice> lights_;
+
+  bool visible_ = false;
+  bool minimised_ = false;
+  bool captured_ = false;
+  bool destroying_ = false;
+  bool detectableRepeat_ = false;
+  PointerCursor cursor_ = PointerCursor::Arrow;
+  std::bitset<256> keysDown_;
+};
+
+}  // namespace larkspin::x11

@@ -1,0 +1,185 @@
+#include "fakes/FakePlatform.h"
+
+namespace larkspin::testing {
+
+intptr_t FakePlatform::send(Message message, uintptr_t wParam, intptr_t lParam) {
+  if (!exists_ || !proc_) return 0;
+  const WindowProc proc = proc_;
+  return proc(message, wParam, lParam);
+}
+
+intptr_t FakePlatform::mouse(Message message, int32_t x, int32_t y, uintptr_t keys) {
+  return send(message, keys, packPointParam(x, y));
+}
+
+void FakePlatform::tick(int count) {
+  for (int i = 0; i < count && exists_; ++i) {
+    ++ticksFired;
+    if (tick_) tick_();
+  }
+}
+
+size_t FakePlatform::runPosted() {
+  size_t ran = 0;
+  for (;;) {
+    std::function<void()> fn;
+    {
+      const std::lock_guard lock(postedMutex_);
+      if (posted_.empty()) break;
+      fn = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    fn();
+    ++ran;
+  }
+  return ran;
+}
+
+bool FakePlatform::createWindow(const WindowSpec& spec) {
+  if (!createSucceeds || exists_ || spec.width <= 0 || spec.height <= 0) return false;
+  createdWith = spec;
+  exists_ = true;
+  visible_ = false;
+  minimised_ = false;
+  rect_ = {0, 0, spec.width, spec.height};
+  send(Message::Create);
+  if (exists_ && spec.visibleAtCreation) visible_ = true;
+  return true;
+}
+
+void FakePlatform::destroyWindow() {
+  if (!exists_) return;
+  send(Message::Destroy);
+  calls.push_back(Call::Destroy);
+  exists_ = false;
+  visible_ = false;
+  captured_ = false;
+}
+
+void FakePlatform::moveWindow(ScreenPoint topLeft) {
+  if (!exists_) return;
+  moves.push_back(topLeft);
+  calls.push_back(Call::Move);
+  const int32_t width = rect_.right - rect_.left;
+  const int32_t height = rect_.bottom - rect_.top;
+  rect_ = {topLeft.x, topLeft.y, topLeft.x + width, topLeft.y + height};
+}
+
+void FakePlatform::showWindow(ShowCommand command) {
+  if (!exists_) return;
+  showCommands.push_back(command);
+  calls.push_back(Call::ShowWindow);
+  switch (command) {
+    case ShowCommand::Show: visible_ = true; break;
+    case ShowCommand::Hide: visible_ = false; captured_ = false; break;
+    case ShowCommand::Minimize: minimised_ = true; break;
+    case ShowCommand::Restore: minimised_ = false; visible_ = true; break;
+  }
+}
+
+void FakePlatform::present(PixelView picture, uint8_t opacity) {
+  if (!exists_ || !picture.valid()) return;
+  const auto count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  presents.push_back({picture.width, picture.height, opacity, false,
+                      std::vector<uint32_t>(picture.pixels.begin(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(count))});
+}
+
+void FakePlatform::presentOpaque(PixelView picture) {
+  if (!exists_ || !picture.valid()) return;
+  const auto count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  presents.push_back({picture.width, picture.height, 255, true,
+                      std::vector<uint32_t>(picture.pixels.begin(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(count))});
+}
+
+void FakePlatform::setCapture() {
+  if (!exists_) return;
+  ++captures;
+  calls.push_back(Call::Capture);
+  captured_ = true;
+}
+
+void FakePlatform::releaseCapture() {
+  ++releases;
+  calls.push_back(Call::Release);
+  captured_ = false;
+}
+
+void FakePlatform::setCursor(PointerCursor shape) {
+  cursors.push_back(shape);
+  calls.push_back(Call::Cursor);
+}
+
+bool FakePlatform::addTrayIcon(std::string_view tip) {
+  if (!exists_ || !trayAvailable) return false;
+  trayTips.emplace_back(tip);
+  calls.push_back(Call::TrayAdd);
+  trayShown_ = true;
+  return true;
+}
+
+void FakePlatform::removeTrayIcon() {
+  ++trayRemovals;
+  calls.push_back(Call::TrayRemove);
+  trayShown_ = false;
+}
+
+void FakePlatform::runUntilWindowGone() {
+  int ticks = 0;
+  while (exists_ && ticks < maxTicks) {
+    runPosted();
+    if (!exists_) break;
+    ++ticks;
+    tick(1);
+  }
+}
+
+void FakePlatform::post(std::function<void()> fn) {
+  if (!fn) return;
+  const std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+void FakePlatform::postMessage(Message message, uintptr_t wParam, intptr_t lParam) {
+  post([this, message, wParam, lParam] { send(message, wParam, lParam); });
+}
+
+intptr_t FakePlatform::defaultWindowProc(Message message, uintptr_t wParam, intptr_t lParam) {
+  defaulted.push_back({message, wParam, lParam});
+  if (message == Message::Close) {
+    destroyWindow();
+    return 0;
+  }
+  if (message != Message::SysCommand) return 0;
+  switch (wParam & ~uintptr_t{0xF}) {
+    case SysCommand::Minimize: showWindow(ShowCommand::Minimize); break;
+    case SysCommand::Restore: showWindow(ShowCommand::Restore); break;
+    case SysCommand::Close: send(Message::Close); break;
+    default: break;
+  }
+  return 0;
+}
+
+bool FakePlatform::openKeyboardLights() {
+  ++lightOpens;
+  lightsOpen_ = lightsAvailable;
+  return lightsOpen_;
+}
+
+std::optional<uint32_t> FakePlatform::queryKeyboardLights() {
+  if (!lightsOpen_ || lightsQueryFails) return std::nullopt;
+  return lights;
+}
+
+bool FakePlatform::setKeyboardLights(uint32_t flags) {
+  if (!lightsOpen_) return false;
+  lightWrites.push_back(flags);
+  lights = (lights & ~KeyboardLight::All) | (flags & KeyboardLight::All);
+  return true;
+}
+
+void FakePlatform::closeKeyboardLights() {
+  ++lightCloses;
+  lightsOpen_ = false;
+}
+
+}  // namespace larkspin::testing

@@ -1,0 +1,153 @@
+// The kernel-LED light device against a stand-in tree laid out like
+// /sys/class/leds, and the choice between devices.
+#include "platform/linux/OpenKeyboardLights.h"
+#include "platform/linux/SysfsKeyboardLights.h"
+#include "playlist/TempTree.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace larkspin {
+namespace {
+
+using testing::TempTree;
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Two keyboards (input3 with all three lights and a kana light, input7 with
+// Caps only), plus LEDs that are not keyboard lights.
+class SysfsLights : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.file("input3::capslock/brightness", "0\n");
+    tree.file("input3::capslock/trigger", "none kbd-scrolllock [kbd-capslock] kbd-numlock\n");
+    tree.file("input3::numlock/brightness", "1\n");
+    tree.file("input3::numlock/trigger", "[none] kbd-numlock\n");
+    tree.file("input3::scrolllock/brightness", "0\n");
+    tree.file("input3::kana/brightness", "1\n");
+    tree.file("input7::capslock/brightness", "0\n");
+    tree.file("phy0-led/brightness", "1\n");
+    tree.file("tpacpi::kbd_backlight/brightness", "2\n");
+    tree.file("inputX::capslock/brightness", "0\n");
+    tree.file("input5::capslockish/brightness", "0\n");
+  }
+  [[nodiscard]] std::string brightness(std::string_view led) const {
+    return readFile(tree.root() / led / "brightness");
+  }
+  TempTree tree;
+};
+
+TEST_F(SysfsLights, FindsOnlyKeyboardLockLights) {
+  const auto lights = SysfsKeyboardLights::open(tree.root());
+  ASSERT_NE(lights, nullptr);
+  EXPECT_EQ(lights->ledCount(), 4u);
+}
+
+TEST_F(SysfsLights, QueryReadsTheFirstKeyboard) {
+  const auto lights = SysfsKeyboardLights::open(tree.root());
+  ASSERT_NE(lights, nullptr);
+  EXPECT_EQ(lights->query(), KeyboardLight::Num);
+  tree.file("input3::capslock/brightness", "255\n");
+  tree.file("input7::capslock/brightness", "0\n");
+  EXPECT_EQ(lights->query(), KeyboardLight::Num | KeyboardLight::Caps);
+}
+
+TEST_F(SysfsLights, SetWritesTheThreeLightsOfEveryKeyboardAndNothingElse) {
+  const auto lights = SysfsKeyboardLights::open(tree.root());
+  ASSERT_NE(lights, nullptr);
+  EXPECT_TRUE(lights->set(KeyboardLight::Caps | KeyboardLight::Scroll | 8u));
+  EXPECT_EQ(brightness("input3::capslock"), "1");
+  EXPECT_EQ(brightness("input3::scrolllock"), "1");
+  EXPECT_EQ(brightness("input3::numlock"), "0");
+  EXPECT_EQ(brightness("input7::capslock"), "1");
+  // Lights it does not drive keep their state.
+  EXPECT_EQ(brightness("input3::kana"), "1\n");
+  EXPECT_EQ(brightness("phy0-led"), "1\n");
+  EXPECT_EQ(brightness("tpacpi::kbd_backlight"), "2\n");
+  EXPECT_EQ(brightness("inputX::capslock"), "0\n");
+  EXPECT_EQ(lights->query(), KeyboardLight::Caps | KeyboardLight::Scroll);
+  EXPECT_TRUE(lights->set(0));
+  EXPECT_EQ(lights->query(), 0u);
+  EXPECT_EQ(brightness("input7::capslock"), "0");
+}
+
+TEST_F(SysfsLights, GivesTheTriggersBackWhenClosed) {
+  {
+    const auto lights = SysfsKeyboardLights::open(tree.root());
+    ASSERT_NE(lights, nullptr);
+    lights->set(0);
+  }
+  EXPECT_EQ(readFile(tree.root() / "input3::capslock/trigger"), "kbd-capslock");
+  EXPECT_EQ(readFile(tree.root() / "input3::numlock/trigger"), "[none] kbd-numlock\n") << "none stays untouched";
+}
+
+TEST_F(SysfsLights, AnUnreadableLightFailsTheQueryNotTheProcess) {
+  const auto lights = SysfsKeyboardLights::open(tree.root());
+  ASSERT_NE(lights, nullptr);
+  tree.file("input3::numlock/brightness", "garbage");
+  EXPECT_EQ(lights->query(), std::nullopt);
+  std::filesystem::remove_all(tree.root() / "input3::scrolllock");
+  EXPECT_FALSE(lights->set(KeyboardLight::Scroll));
+  EXPECT_EQ(brightness("input7::capslock"), "0") << "the others are still written";
+}
+
+TEST(SysfsLightsOpen, NothingToDriveGivesNoDevice) {
+  TempTree tree;
+  EXPECT_EQ(SysfsKeyboardLights::open(tree.root()), nullptr) << "empty folder";
+  EXPECT_EQ(SysfsKeyboardLights::open(tree.root() / "missing"), nullptr) << "no folder";
+  tree.file("input1::capslock/other", "0\n");
+  EXPECT_EQ(SysfsKeyboardLights::open(tree.root()), nullptr) << "no brightness file";
+  tree.folder("input2::numlock/brightness");
+  EXPECT_EQ(SysfsKeyboardLights::open(tree.root()), nullptr) << "brightness that cannot be written";
+}
+
+TEST(SysfsLightsOpen, ReadOnlyBrightnessIsPassedOver) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+  TempTree tree;
+  tree.file("input1::capslock/brightness", "0\n");
+  std::filesystem::permissions(tree.root() / "input1::capslock/brightness", std::filesystem::perms::owner_read);
+  EXPECT_EQ(SysfsKeyboardLights::open(tree.root()), nullptr);
+}
+
+// A device standing in for the display's keyboard control.
+class StandInLights final : public KeyboardLightDevice {
+ public:
+  std::optional<uint32_t> query() override { return 7; }
+  bool set(uint32_t) override { return true; }
+};
+
+TEST(OpenKeyboardLights, PrefersTheKernelThenFallsBackThenGivesUp) {
+  TempTree tree;
+  int fallbacks = 0;
+  const KeyboardLightFactory fallback = [&fallbacks]() -> std::unique_ptr<KeyboardLightDevice> {
+    ++fallbacks;
+    return std::make_unique<StandInLights>();
+  };
+  auto device = openKeyboardLightDevice(tree.root(), fallback);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->query(), 7u) << "no kernel LEDs: the fallback";
+  EXPECT_EQ(fallbacks, 1);
+
+  tree.file("input0::capslock/brightness", "1\n");
+  device = openKeyboardLightDevice(tree.root(), fallback);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->query(), KeyboardLight::Caps) << "kernel LEDs win";
+  EXPECT_EQ(fallbacks, 1);
+
+  EXPECT_EQ(openKeyboardLightDevice(tree.root() / "missing", nullptr), nullptr);
+  EXPECT_EQ(openKeyboardLightDevice(tree.root() / "missing", [] { return std::unique_ptr<KeyboardLightDevice>(); }),
+            nullptr);
+}
+
+}  // namespace
+}  // namespace larkspin

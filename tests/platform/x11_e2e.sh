@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# End to end on a private Xvfb: the X11 backend shows the skin's cover
+# centred, undecorated, named and shaped (or layered under xcompmgr), and
+# xdotool's input reaches the window procedure as the right messages.
+#
+# usage: x11_e2e.sh PROBE shaped|layered|tray OUTDIR
+# (tray: under trayer, the notification icon hides and restores the window)
+# Exit 0 pass, 1 fail, 77 skipped (a tool is missing or Xvfb will not start).
+set -u
+probe=$1
+mode=$2
+out=$3
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/probe.out
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; [ -f "$out/probe.out" ] && sed 's/^/  probe: /' "$out/probe.out" | tail -40; exit 1; }
+
+for tool in Xvfb xdotool xwininfo xprop xdpyinfo import convert; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+[ "$mode" = layered ] && { command -v xcompmgr >/dev/null || skip "xcompmgr is not installed"; }
+[ "$mode" = tray ] && { command -v trayer >/dev/null || skip "trayer (a system tray) is not installed"; }
+
+xvfb_pid= ; comp_pid= ; probe_pid=
+cleanup() {
+  for pid in $probe_pid $comp_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+  for pid in $probe_pid $comp_pid $xvfb_pid; do wait "$pid" 2>/dev/null; done
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# A free display number: no lock file and no socket.
+display=
+for n in $(seq 61 199); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || skip "no free display number"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || skip "Xvfb did not start on $display (see $out/xvfb.log)"
+
+# Waits until the probe has printed a line matching the pattern (10 s at most).
+wait_line() {
+  for _ in $(seq 100); do grep -qE "$1" "$out/probe.out" 2>/dev/null && return 0; sleep 0.1; done
+  fail "the probe never printed /$1/"
+}
+count() { grep -cE "$1" "$out/probe.out"; }
+# Screen pixel as "RRGGBB".
+pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -1 | grep -oE '#[0-9A-F]{6}' | tr -d '#'; }
+near() {  # near RRGGBB RRGGBB TOLERANCE
+  local a=$1 b=$2 t=$3 i
+  for i in 0 2 4; do
+    local d=$(( 16#${a:$i:2} - 16#${b:$i:2} )); [ ${d#-} -le "$t" ] || return 1
+  done
+}
+# Expected screen colour of a premultiplied sample AARRGGBB at opacity O over
+# background RRGGBB: c * O / 255 + bg * (255 - a * O / 255) / 255.
+blend() {
+  local s=$1 o=$2 bg=$3 a=$(( 16#${1:0:2} )) out= i
+  local ea=$(( a * o / 255 ))
+  for i in 2 4 6; do
+    local c=$(( 16#${s:$i:2} )) b=$(( 16#${bg:$(( i - 2 )):2} ))
+    out+=$(printf '%02X' $(( (c * o / 255) + b * (255 - ea) / 255 )))
+  done
+  echo "$out"
+}
+
+start_probe() {
+  "$probe" --root 3060A0 "$@" >"$out/probe.out" 2>&1 &
+  probe_pid=$!
+  wait_line '^ready '
+}
+
+first_opacity=255
+if [ "$mode" = tray ]; then
+  trayer --edge top --align left --widthtype pixel --width 100 --heighttype pixel --height 24 \
+    >"$out/trayer.log" 2>&1 &
+  comp_pid=$!
+  for _ in $(seq 50); do
+    start_probe
+    grep -q 'tray=1' "$out/probe.out" && break
+    kill "$probe_pid"; wait "$probe_pid" 2>/dev/null; probe_pid=
+    sleep 0.2
+  done
+  grep -q 'tray=1' "$out/probe.out" || fail "the probe found no tray under trayer"
+  wid=$(grep -oE 'window=0x[0-9a-f]+' "$out/probe.out" | cut -d= -f2)
+  map_state() { xwininfo -id "$wid" | sed -n 's/.*Map State: *//p'; }
+  icon=
+  for _ in $(seq 100); do
+    icon=$(xwininfo -root -tree | grep '"larkspin-tray"' | grep -oE '\+[0-9]+\+[0-9]+$' | head -1)
+    [ -n "$icon" ] && break; sleep 0.1
+  done
+  [ -n "$icon" ] || fail "the icon never docked"
+  ix=$(cut -d+ -f2 <<<"$icon"); iy=$(cut -d+ -f3 <<<"$icon")
+  xdotool mousemove $(( ix + 4 )) $(( iy + 4 )) click 1
+  wait_line '^hidden'
+  grep -q '^TrayNotify 0x0 0x202' "$out/probe.out" || fail "left click on the icon"
+  [ "$(map_state)" = IsUnMapped ] || fail "the window is still shown after the icon's click"
+  xdotool click 3
+  wait_line '^restored'
+  grep -q '^TrayNotify 0x0 0x205' "$out/probe.out" || fail "right click on the icon"
+  [ "$(map_state)" = IsViewable ] || fail "the window did not come back"
+  import -window root -crop 120x30+0+0 "$out/tray.png"
+  "$probe" --send-close "$wid" || fail "could not send the close request"
+  wait_line '^loop ended'
+  echo "PASS (tray)"
+  exit 0
+fi
+if [ "$mode" = layered ]; then
+  xcompmgr -n >"$out/xcompmgr.log" 2>&1 &
+  comp_pid=$!
+  first_opacity=0
+  # The compositor takes its selection a moment after it starts.
+  for _ in $(seq 50); do
+    start_probe --opacity 0
+    grep -q 'layered=1' "$out/probe.out" && break
+    kill "$probe_pid"; wait "$probe_pid" 2>/dev/null; probe_pid=
+    sleep 0.2
+  done
+  grep -q 'layered=1' "$out/probe.out" || fail "no layered window under xcompmgr"
+else
+  start_probe
+  grep -q 'layered=0' "$out/probe.out" || fail "layered window without a compositor"
+fi
+wait_line '^samples done'
+wid=$(grep -oE 'window=0x[0-9a-f]+' "$out/probe.out" | cut -d= -f2)
+
+# --- Window: centred, sized like the cover, undecorated, named -------------
+info=$(xwininfo -id "$wid")
+wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+ww=$(sed -n 's/.*Width: *//p' <<<"$info")
+wh=$(sed -n 's/.*Height: *//p' <<<"$info")
+depth=$(sed -n 's/.*Depth: *//p' <<<"$info")
+[ "$ww" = 430 ] && [ "$wh" = 248 ] || fail "window is ${ww}x$wh, not the cover's 430x248"
+[ "$wx" = $(( (1280 - ww) / 2 )) ] && [ "$wy" = $(( (1024 - wh) / 2 )) ] || fail "window at $wx,$wy is not centred"
+if [ "$mode" = layered ]; then [ "$depth" = 32 ] || fail "layered window of depth $depth"
+else [ "$depth" = 24 ] || fail "shaped window of depth $depth"; fi
+props=$(xprop -id "$wid")
+grep -q 'WM_CLASS(STRING) = ".*", "XPlayerByMorvenhal(MVH)"' <<<"$props" || fail "WM_CLASS"
+grep -q '_NET_WM_NAME(UTF8_STRING) = "Larkspin\[one\]"' <<<"$props" || fail "_NET_WM_NAME"
+grep -q '^WM_NAME(STRING) = "Larkspin\[one\]"' <<<"$props" || fail "WM_NAME"
+grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0, 0x0, 0x0' <<<"$props" || fail "decorations not off"
+grep -q 'WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW' <<<"$props" || fail "WM_DELETE_WINDOW"
+grep -q 'Icon (48 x 48)' <<<"$props" || fail "_NET_WM_ICON"
+echo "window $wid at $wx,$wy ${ww}x$wh depth $depth"
+
+# --- Pixels --------------------------------------------------------------------
+# The pointer rests on the cover's centre: without a window manager the
+# keyboard follows it.
+cx=$(( wx + 215 )); cy=$(( wy + 124 ))
+xdotool mousemove "$cx" "$cy"
+check_samples() {  # check_samples SHOT OPACITY
+  local shot=$1 opacity=$2 bg line x y s got want
+  bg=$(pixel "$shot" 5 5)
+  while read -r _ x y s; do
+    got=$(pixel "$shot" $(( wx + x )) $(( wy + y )))
+    local a=$(( 16#${s:0:2} ))
+    if [ "$mode" = shaped ]; then
+      if [ "$a" = 0 ]; then want=$bg; else want=${s:2:6}; fi
+      [ "$got" = "$want" ] || fail "pixel ($x,$y) of sample $s shows $got, expected $want"
+    else
+      want=$(blend "$s" "$opacity" "$bg")
+      near "$got" "$want" 3 || fail "pixel ($x,$y) of sample $s at opacity $opacity shows $got, expected $want"
+    fi
+  done < <(grep '^sample ' "$out/probe.out")
+}
+sleep 0.3  # let the compositor paint
+import -window root "$out/first.png"
+check_samples "$out/first.png" "$first_opacity"
+if [ "$mode" = layered ]; then
+  xdotool key f; wait_line '^presented 128'; sleep 0.3
+  import -window root "$out/half.png"; check_samples "$out/half.png" 128
+  xdotool key g; wait_line '^presented 255$'; sleep 0.3
+  import -window root "$out/full.png"; check_samples "$out/full.png" 255
+fi
+convert "$(ls "$out"/*.png | tail -1)" -crop "$(( ww + 100 ))x$(( wh + 100 ))+$(( wx - 50 ))+$(( wy - 50 ))" "$out/window.png"
+echo "pixels match the cover"
+
+# --- Input -------------------------------------------------------------------------
+xdotool mousemove "$(( cx + 1 ))" "$cy" mousemove "$cx" "$cy"
+wait_line "^MouseMove 215 124 keys=0"
+grep -q '^SetCursor' "$out/probe.out" || fail "no SetCursor on a move"
+xdotool click 1
+wait_line "^LButtonUp 215 124 keys=0"
+grep -q "^LButtonDown 215 124 keys=1" "$out/probe.out" || fail "LButtonDown"
+for pair in "x 0x58" "Left 0x25" "Up 0x26" "Right 0x27" "Down 0x28" "space 0x20" "Return 0x0D" "Escape 0x1B" "z 0x5A"; do
+  set -- $pair
+  xdotool key "$1"
+  wait_line "^KeyUp $2"
+  grep -q "^KeyDown $2" "$out/probe.out" || fail "KeyDown $2 for $1"
+done
+# A held key: repeated KeyDowns (marked as repeats) and one KeyUp at the end.
+xdotool keydown a; sleep 0.8; xdotool keyup a
+wait_line "^KeyUp 0x41"
+awk '/^Key(Down|Up) 0x41/' "$out/probe.out" | sed -n '2,$p' | sed '$d' | grep -qv 'repeat' && fail "key repeat broken"
+echo "keys and clicks arrive"
+
+# Drag: press on the cover, move 30,20, release; the window follows exactly.
+# Each step waits for the last one to arrive: the press reads the pointer.
+wait_count() {  # wait_count PATTERN N: until N lines match
+  for _ in $(seq 100); do [ "$(count "$1")" -ge "$2" ] && return 0; sleep 0.1; done
+  fail "the probe never printed /$1/ $2 times"
+}
+press() { local n=$(( $(count '^LButtonDown') + 1 )); xdotool mousedown 1; wait_count '^LButtonDown' "$n"; }
+release() { local n=$(( $(count '^LButtonUp') + 1 )); xdotool mouseup 1; wait_count '^LButtonUp' "$n"; }
+press
+xdotool mousemove "$(( cx + 30 ))" "$(( cy + 20 ))"
+wait_line "^MouseMove 245 144 keys=1"
+release
+info=$(xwininfo -id "$wid")
+[ "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")" = $(( wx + 30 )) ] &&
+  [ "$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")" = $(( wy + 20 )) ] || fail "drag did not move the window by 30,20"
+wx=$(( wx + 30 )); wy=$(( wy + 20 )); cx=$(( cx + 30 )); cy=$(( cy + 20 ))
+
+# Capture: with dragging off, a release far outside still arrives, with
+# negative client coordinates.
+xdotool key d; wait_line "^KeyUp 0x44"
+press
+xdotool mousemove 5 5
+wait_line "^MouseMove $(( 5 - wx )) $(( 5 - wy )) keys=1"
+release
+grep -q "^LButtonUp $(( 5 - wx )) $(( 5 - wy )) keys=0" "$out/probe.out" || fail "release outside"
+echo "capture holds outside the window"
+
+if [ "$mode" = shaped ]; then
+  # A click where the cover is transparent goes to what lies below.
+  downs=$(count '^LButtonDown')
+  tx=$(awk '/^sample / && $4 ~ /^00/ { print $2 " " $3; exit }' "$out/probe.out")
+  xdotool mousemove $(( wx + ${tx% *} )) $(( wy + ${tx#* } )) click 1 mousemove "$cx" "$cy"
+  wait_line "^MouseMove 215 124 keys=0"
+  [ "$(count '^LButtonDown')" = "$downs" ] || fail "a click outside the shape reached the window"
+  echo "the shape lets clicks through"
+fi
+
+# --- Loop: ticks, posts from another thread, posted commands, close ------------------
+wait_line '^ticks 100'
+wait_line '^posted from another thread'
+xdotool mousemove "$cx" "$cy" key m
+wait_line '^SysCommand 0xF020 0x0'
+"$probe" --send-close "$wid" || fail "could not send the close request"
+wait_line '^loop ended'
+grep -A1 '^Close' "$out/probe.out" | grep -q '^Destroy' || fail "Close did not lead to Destroy"
+wait "$probe_pid"; status=$?; probe_pid=
+[ "$status" = 0 ] || fail "probe exited with $status"
+echo "PASS ($mode)"
