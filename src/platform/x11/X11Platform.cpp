@@ -120,10 +120,13 @@ void X11Platform::showWindow(ShowCommand command) {
       visible_ = false;
       break;
     case ShowCommand::Minimize:
-      // Only a window manager can keep a window as an icon; without one the
-      // request is ignored, so the window never vanishes beyond reach.
-      if (!windowManagerRunning()) break;
+      // The minimised placement is the window's own state, as it is on
+      // Windows, so the tray icon can tell a hidden window to come back.
+      // Without a window manager or a tray nothing could bring a minimised
+      // window back, so then the request is ignored.
+      if (!windowManagerRunning() && !hasTray()) break;
       minimised_ = true;
+      if (!windowManagerRunning()) break;
       if (visible_) {
         XIconifyWindow(display, window(), connection_.screen());
       } else {
