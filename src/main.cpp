@@ -1,44 +1,64 @@
-// Larkspin's entry point. This release mounts the skin it carries and
-// checks it; the window, the visuals and playback are not built yet.
+// Larkspin's entry point: sets up the process-wide services in a fixed
+// order, runs the one PlayerApp until its window is gone, and takes the
+// services down again. It always exits with 0.
+//
+// Order of life: the platform (whose layered() decides, once, between the
+// per-pixel-alpha window and the shaped one), the keyboard lights (opened
+// through the platform), the PAK format and the file layer with the
+// embedded skin mounted as data.pak, the sound engine with its end-of-track
+// relay, then the PlayerApp. Each goes in the reverse order; the engine
+// (and its mixer thread) before the platform that its notices are posted to.
+#include "app/PlatformKeyboardLights.h"
+#include "app/PlayerApp.h"
+#include "app/TrackEndRelay.h"
+#include "engine/SoundEngine.h"
 #include "platform/EmbeddedArchive.h"
+#include "platform/Platform.h"
 #include "vfs/PakFormat.h"
 #include "vfs/VirtualFileSystem.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-// Every file of the skin, as the player loads it.
-constexpr const char* kSkinFiles[] = {
-    "data/font_blk.afn", "data/font_blk.tga",  "data/cover.tga",     "data/coverover.tga", "data/coverdata.tga",
-    "data/prelogo.tga",  "data/postcover.tga", "data/postcoverover.tga", "data/postcoverdata.tga",
-    "data/b_play.tga",   "data/b_pause.tga",   "data/b_stop.tga",    "data/b_next.tga",    "data/b_prev.tga",
-    "data/b_slider.tga", "data/b_volume.tga",  "data/b_min.tga",     "data/b_max.tga",     "data/b_close.tga",
-    "data/b_link.tga",   "data/slider.tga",    "data/volume.tga",    "data/credits.tga",
-};
+using namespace larkspin;
+
+void runPlayer(Platform& platform, VirtualFileSystem& files) {
+  engine::SoundEngine soundEngine;
+  const auto relay = std::make_shared<TrackEndRelay>(platform);
+  (void)soundEngine.setEndListener(relay->listener());
+  PlayerApp app(platform, soundEngine, files);
+  const auto attachment = relay->attach(app);
+  const RunResult result = app.run();
+  switch (result.outcome) {
+    case RunOutcome::Finished: break;
+    case RunOutcome::SkinMissing: platform.messageBox(describe(result), "ERROR"); break;
+    case RunOutcome::NoWindow: std::fprintf(stderr, "larkspin: %s\n", describe(result).c_str()); break;
+  }
+}
 
 }  // namespace
 
 int main() {
-  larkspin::PakFormat pakFormat;
-  larkspin::VirtualFileSystem files;
-  files.registerFormat(pakFormat);
-  const auto archive = larkspin::embeddedArchive();
-  if (archive.empty()) {
-    larkspin::printNotice("data.pak not found", "ERROR");
-    return 0;
+  const std::unique_ptr<Platform> platform = openPlatform();
+  (void)platform->openKeyboardLights();
+  {
+    PakFormat pakFormat([&platform](std::string_view text, std::string_view caption) {
+      platform->messageBox(text, caption);
+    });
+    VirtualFileSystem files;
+    files.registerFormat(pakFormat);
+    const auto archive = embeddedArchive();
+    if (archive.empty()) {
+      platform->messageBox("data.pak not found", "ERROR");
+    } else {
+      (void)files.mountByExtension("data.pak", archive);
+      runPlayer(*platform, files);
+    }
+    files.unmountAll();
   }
-  files.mountByExtension("data.pak", archive);
-  int found = 0;
-  for (const char* name : kSkinFiles) {
-    const int handle = files.open(name);
-    if (handle != 0 && files.size(handle) > 0) ++found;
-    else std::fprintf(stderr, "larkspin: skin file %s is missing\n", name);
-    files.close(handle);
-  }
-  std::printf("Larkspin: embedded skin of %zu bytes, %d of %zu files present.\n", archive.size(), found,
-              std::size(kSkinFiles));
-  std::printf("Not built yet: the window, the visuals and playback. Nothing plays in this release.\n");
-  files.unmountAll();
-  return found == static_cast<int>(std::size(kSkinFiles)) ? 0 : 1;
+  restoreKeyboardLights(*platform);
+  platform->closeKeyboardLights();
+  return 0;
 }

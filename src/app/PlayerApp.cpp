@@ -1,0 +1,73 @@
+#include "app/PlayerApp.h"
+
+#include "playlist/TrackDiscovery.h"
+#include "vfs/VirtualFileSystem.h"
+
+#include <utility>
+
+namespace larkspin {
+
+namespace {
+// The audio output the player asks for: the default device at 44100 Hz.
+constexpr int32_t kAudioDevice = 1;
+constexpr uint32_t kAudioFrequency = 44100;
+}  // namespace
+
+std::string describe(const RunResult& result) {
+  switch (result.outcome) {
+    case RunOutcome::Finished: return "The player ran and ended normally.";
+    case RunOutcome::SkinMissing: return "The skin is damaged: " + result.detail + " could not be loaded.";
+    case RunOutcome::NoWindow: return "The player's window could not be created (is there a display?).";
+  }
+  return {};
+}
+
+PlayerApp::PlayerApp(Platform& platform, AudioEngine& audio, VirtualFileSystem& files, std::string musicFolder)
+    : platform_(platform), audio_(audio), files_(files), musicFolder_(std::move(musicFolder)) {}
+
+PlayerApp::~PlayerApp() {
+  // The platform outlives us; nothing of ours may be called after this.
+  platform_.setWindowProc(nullptr);
+  platform_.setTickCallback(nullptr);
+}
+
+RunResult PlayerApp::run() {
+  RunResult result = start();
+  if (result.outcome == RunOutcome::Finished) {
+    running = true;
+    platform_.runUntilWindowGone();
+    running = false;
+  }
+  tearDownCanvas();
+  return result;
+}
+
+RunResult PlayerApp::start() {
+  RunResult skin = loadSkin();
+  if (skin.outcome != RunOutcome::Finished) return skin;
+  if (!canvas->makeBackBuffer(coverImage->width(), coverImage->height())) {
+    return {RunOutcome::SkinMissing, "data/cover.tga"};
+  }
+  createWindow();
+  if (!platform_.windowExists()) return {RunOutcome::NoWindow, {}};
+  (void)audio_.init(kAudioDevice, kAudioFrequency);
+  buildPlaylist();
+  runCommand(PlayerCommand::Play);
+  return {};
+}
+
+void PlayerApp::buildPlaylist() {
+  TrackDiscovery discovery(files_, playlist, m3uEntries, m3uFound, musicFolder_);
+  discovery.buildPlaylist();
+}
+
+void PlayerApp::tearDownCanvas() {
+  // The pictures and the font's sheet live in the canvas.
+  font.setSheet(nullptr);
+  coverImage = coverOverImage = coverDataImage = nullptr;
+  postcoverImage = postcoverOverImage = postcoverDataImage = nullptr;
+  prelogoImage = sliderImage = volumeImage = creditsImage = nullptr;
+  canvas.reset();
+}
+
+}  // namespace larkspin

@@ -1,0 +1,213 @@
+// PlayerApp: the player's application object. Its public fields are the
+// plain application state that the window procedure, the commands, the key
+// handling and the frame update share (and that tests read and set); its
+// operations are spread over one file per idea in this folder:
+//
+//   PlayerApp.cpp        construction, run, the event loop, canvas teardown
+//   SkinLoading.cpp      the skin table: images, buttons, glyph table
+//   WindowProcedure.cpp  createWindow and the window procedure
+//   Presentation.cpp     present
+//   PlayerCommands.cpp   runCommand, loading a track, onTrackEnd
+//   KeyHandling.cpp      handleKeyDown, the seek-key release, dismissScene
+//   FrameUpdate.cpp      updateFrame and the scene sequence
+//   Sliders.cpp          the position and volume knobs
+//   Credits.cpp          the scrolling credits and their area
+//   Cursor.cpp           updateCursor
+//
+// Services. The platform, the audio engine and the file layer are passed in
+// at construction and must outlive the PlayerApp; there are no global
+// pointers. The PlayerApp registers its window procedure and tick callback
+// with the platform while it runs and withdraws them when it is destroyed.
+//
+// Threads. Everything here runs on the GUI thread. The engine's end-of-track
+// notice arrives on its mixer thread and must be handed over (TrackEndRelay)
+// before it reaches onTrackEnd.
+#pragma once
+
+#include "app/PlayerCommand.h"
+#include "app/PlatformKeyboardLights.h"
+#include "app/Scene.h"
+#include "audio/AudioEngine.h"
+#include "gfx/BitmapFont.h"
+#include "gfx/SkinCanvas.h"
+#include "gfx/Surface.h"
+#include "platform/Platform.h"
+#include "playlist/M3uEntry.h"
+#include "playlist/Track.h"
+#include "visuals/GlowChannels.h"
+#include "visuals/KeyboardLeds.h"
+#include "visuals/SpectrumBands.h"
+#include "visuals/TitleTicker.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace larkspin {
+
+class VirtualFileSystem;
+
+// A point in window client pixels.
+struct ClientPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const ClientPoint&, const ClientPoint&) = default;
+};
+
+// How a run ended, and the one place that turns it into words.
+enum class RunOutcome {
+  Finished,     // the window was created, the player ran until it was gone
+  SkinMissing,  // a skin file (named in RunResult::detail) could not be loaded
+  NoWindow,     // the window could not be created (no display)
+};
+
+struct [[nodiscard]] RunResult {
+  RunOutcome outcome = RunOutcome::Finished;
+  std::string detail;  // the skin file that failed, for SkinMissing
+};
+
+[[nodiscard]] std::string describe(const RunResult& result);
+
+// The logo holds this many frames at full opacity before it fades out.
+inline constexpr int32_t kLogoHoldFrames = 200;
+
+class PlayerApp {
+ public:
+  // `musicFolder` is the folder the playlist is built from: the working
+  // folder (".") in the player.
+  PlayerApp(Platform& platform, AudioEngine& audio, VirtualFileSystem& files, std::string musicFolder = ".");
+  ~PlayerApp();
+  PlayerApp(const PlayerApp&) = delete;
+  PlayerApp& operator=(const PlayerApp&) = delete;
+
+  // Start-up, the event loop until the window is gone, canvas teardown.
+  RunResult run();
+
+  // The steps of run before the event loop: skin, back buffer, window, audio
+  // init, playlist, play. Tests drive the app after it without the loop.
+  RunResult start();
+  // Loads the glyph table and the 22 skin images into a new canvas in table
+  // order, registering each button right after its image. Fails (naming the
+  // file) at the first file that does not load.
+  RunResult loadSkin();
+  // Releases the canvas and every image and button with it.
+  void tearDownCanvas();
+
+  // Window (WindowProcedure.cpp, Presentation.cpp).
+  void createWindow();
+  intptr_t windowProc(Message message, uintptr_t wParam, intptr_t lParam);
+  // Shows `picture` (the cover's size) with fadeLevel as the opacity on the
+  // layered path, opaque otherwise; then moves the window if asked.
+  void present(const Surface& picture, std::optional<ScreenPoint> position);
+
+  // Playback (PlayerCommands.cpp). `point` is read by the position slider
+  // only. Ids outside 1..11 do nothing.
+  void runCommand(int32_t id, std::optional<ClientPoint> point = std::nullopt);
+  void runCommand(PlayerCommand command, std::optional<ClientPoint> point = std::nullopt) {
+    runCommand(static_cast<int32_t>(command), point);
+  }
+  // The end of `ended`: the next track, but only if it is still the current
+  // channel. GUI thread only.
+  void onTrackEnd(ChannelHandle ended);
+  void setTitle(std::string_view title) { ticker.setTitle(title); }
+  void buildPlaylist();
+
+  // Keys and scene fades (KeyHandling.cpp).
+  void handleKeyDown(uint32_t key);
+  void handleSeekKeyUp(uint32_t key);
+  void dismissScene();
+
+  // Frame (FrameUpdate.cpp, Sliders.cpp, Credits.cpp, Cursor.cpp).
+  void updateFrame();
+  void updateCursor();
+  // Whether a client point lies in the credits area (all bounds included).
+  [[nodiscard]] bool inCreditsArea(ClientPoint point) const;
+  // The pointer's position in client pixels.
+  [[nodiscard]] ClientPoint pointerClientPosition() const;
+
+  // --- Application state --------------------------------------------------------
+  bool running = false;
+  ChannelHandle channel = kNoChannel;
+  uint32_t currentTrack = 0;
+  Playlist playlist;
+  int32_t cursorButton = 0;
+  bool tickerVisible = true;
+  Scene scene = Scene::Prelogo;
+  bool closing = false;
+  BitmapFont font;
+  int32_t fadeLevel = 0;
+  int32_t fadeStep = 1;
+  bool m3uFound = false;
+  std::vector<M3uEntry> m3uEntries;
+  // The skin's pictures; they point into `canvas`, which owns them.
+  const Surface* coverImage = nullptr;
+  const Surface* coverOverImage = nullptr;
+  const Surface* coverDataImage = nullptr;
+  const Surface* postcoverImage = nullptr;
+  const Surface* postcoverOverImage = nullptr;
+  const Surface* postcoverDataImage = nullptr;
+  const Surface* prelogoImage = nullptr;
+  const Surface* sliderImage = nullptr;
+  const Surface* volumeImage = nullptr;
+  const Surface* creditsImage = nullptr;
+  int32_t creditsScroll = 0;
+  int32_t creditsScrollAtGrab = 0;
+  int32_t creditsGrabY = 0;
+  bool creditsDragging = false;
+
+  // --- Window drag and the visuals' own state --------------------------------
+  ScreenPoint dragCursorStart;
+  ScreenPoint dragWindowStart;
+  int32_t logoHoldFrames = kLogoHoldFrames;
+
+  // Lives from loadSkin until tearDownCanvas (the end of run).
+  std::unique_ptr<SkinCanvas> canvas;
+  TitleTicker ticker;
+  SpectrumBands spectrum;
+  GlowChannels glow;
+  KeyboardLeds leds;
+
+ private:
+  // PlayerCommands.cpp
+  void play();
+  void pauseOrResume();
+  void changeTrack(int32_t direction);
+  void loadCurrentTrack();
+  void close();
+  void seekToSlider(ClientPoint point);
+  // KeyHandling.cpp
+  void keyboardSeek(uint32_t key);
+  void changeMasterVolume(uint32_t key);
+  [[nodiscard]] uint64_t trackPosition(const Track& track);
+  void closingSoundFade();
+  // WindowProcedure.cpp
+  void onCreate();
+  intptr_t onClose();
+  intptr_t onSysCommand(uintptr_t command, intptr_t lParam);
+  void onMouseMove();
+  void onPress();
+  void onRelease(intptr_t lParam);
+  void onTrayNotify(intptr_t mouseMessage);
+  // FrameUpdate.cpp
+  struct SceneImages {
+    const Surface* base = nullptr;
+    const Surface* over = nullptr;
+    const Surface* dataMap = nullptr;
+  };
+  SceneImages switchScene();
+  // Sliders.cpp, Credits.cpp
+  void drawPositionKnob(ClientPoint pointer);
+  void drawVolumeKnob(ClientPoint pointer);
+  void drawCredits();
+  void blendImage(const Surface& image, int32_t x, int32_t y, int32_t sourceY, int32_t rows, int32_t alpha);
+
+  Platform& platform_;
+  AudioEngine& audio_;
+  VirtualFileSystem& files_;
+  std::string musicFolder_;
+  PlatformKeyboardLights lights_{platform_};
+};
+
+}  // namespace larkspin

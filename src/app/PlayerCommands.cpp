@@ -1,0 +1,133 @@
+// Every action of the player goes through runCommand; the command numbers
+// are the skin buttons' ids. Also loading a track: a file is tried as a
+// stream first and only then as a module, whatever its extension.
+#include "app/PlayerApp.h"
+#include "app/SoundFades.h"
+#include "app/WebAddress.h"
+
+#include <algorithm>
+
+namespace larkspin {
+
+namespace {
+
+// Module loads keep only the low 32 bits of the order count.
+constexpr uint64_t kLow32 = 0xFFFFFFFFu;
+
+// The position knob's travel in client pixels, and the pointer's offset
+// from the knob's left edge.
+constexpr int32_t kKnobLeft = 65;
+constexpr int32_t kKnobRight = 140;
+constexpr int32_t kKnobGrabOffset = 8;
+
+[[nodiscard]] bool needsTracks(PlayerCommand command) {
+  switch (command) {
+    case PlayerCommand::Play:
+    case PlayerCommand::Stop:
+    case PlayerCommand::Pause:
+    case PlayerCommand::Next:
+    case PlayerCommand::Previous:
+    case PlayerCommand::PositionSlider: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void PlayerApp::runCommand(int32_t id, std::optional<ClientPoint> point) {
+  if (id < kFirstCommand || id > kLastCommand) return;
+  const auto command = static_cast<PlayerCommand>(id);
+  if (needsTracks(command) && playlist.empty()) return;
+  switch (command) {
+    case PlayerCommand::Play: play(); break;
+    case PlayerCommand::Stop: (void)audio_.stop(channel); break;
+    case PlayerCommand::Pause: pauseOrResume(); break;
+    case PlayerCommand::Next: changeTrack(+1); break;
+    case PlayerCommand::Previous: changeTrack(-1); break;
+    case PlayerCommand::Minimise: platform_.postMessage(Message::SysCommand, SysCommand::Minimize, 0); break;
+    case PlayerCommand::Maximise: fadeStep = -5; break;
+    case PlayerCommand::Close: close(); break;
+    case PlayerCommand::PositionSlider:
+      if (point) seekToSlider(*point);
+      break;
+    case PlayerCommand::VolumeSlider: break;  // the volume follows the knob while it is held
+    case PlayerCommand::WebPage: platform_.openWebAddress(webAddress()); break;
+  }
+}
+
+void PlayerApp::onTrackEnd(ChannelHandle ended) {
+  // A channel replaced or released before its notice arrived is ignored.
+  if (ended == channel) runCommand(PlayerCommand::Next);
+}
+
+void PlayerApp::play() {
+  (void)audio_.stop(channel);
+  if (channel == kNoChannel) loadCurrentTrack();
+  if (channel == kNoChannel) return;
+  // Silenced before it starts rather than just after: the mixer may render
+  // a block between the two calls, which would be heard as a click.
+  (void)audio_.setAttributes(channel, 0, 0, kKeepPan);
+  (void)audio_.play(channel, true);
+  setTitle(playlist[currentTrack].title);
+  (void)audio_.slideAttributes(channel, kKeepRate, kFullVolume, kSlidePan, kFadeInMs);
+}
+
+void PlayerApp::pauseOrResume() {
+  switch (audio_.isActive(channel)) {
+    case kChannelPlaying: (void)audio_.pause(channel); break;
+    case kChannelPaused: (void)audio_.play(channel, false); break;
+    default: break;  // pause never starts a stopped track
+  }
+}
+
+void PlayerApp::changeTrack(int32_t direction) {
+  (void)audio_.stop(channel);
+  (void)audio_.freeStream(channel);
+  (void)audio_.freeModule(channel);
+  channel = kNoChannel;
+  const auto count = static_cast<uint32_t>(playlist.size());
+  currentTrack = direction > 0 ? (currentTrack + 1) % count : (currentTrack + count - 1) % count;
+  play();
+}
+
+void PlayerApp::loadCurrentTrack() {
+  Track& track = playlist[currentTrack];
+  track.isStream = 1;
+  ChannelHandle loaded = audio_.createStream(track.path);
+  if (loaded != kNoChannel) {
+    track.length = audio_.streamLength(loaded);
+  } else {
+    loaded = audio_.loadModule(track.path);
+    if (loaded != kNoChannel) {
+      track.isStream = 0;
+      track.length = audio_.moduleLength(loaded) & kLow32;
+    }
+  }
+  if (loaded == kNoChannel) return;
+  channel = loaded;
+  (void)audio_.notifyAtEnd(channel);
+}
+
+void PlayerApp::close() {
+  closing = true;
+  if (fadeStep >= 0 && platform_.layered()) {
+    fadeStep = -1;
+  } else {
+    platform_.destroyWindow();
+  }
+}
+
+void PlayerApp::seekToSlider(ClientPoint point) {
+  const int32_t x = std::clamp(point.x - kKnobGrabOffset, kKnobLeft, kKnobRight);
+  float fraction = static_cast<float>(x - kKnobLeft) * 0.013333334f;
+  const uint64_t length = playlist[currentTrack].length;
+  // A refused seek (at or past the end) tries one hundredth earlier.
+  for (;;) {
+    const auto position = static_cast<uint64_t>(static_cast<float>(length) * fraction);
+    if (audio_.setPosition(channel, position)) return;
+    fraction -= 0.01f;
+    if (fraction < 0.0f) return;
+  }
+}
+
+}  // namespace larkspin

@@ -1,0 +1,222 @@
+// The player commands and track loading.
+#include "AppHarness.h"
+
+#include <gmock/gmock.h>
+
+namespace larkspin::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST_F(AppTest, WithAnEmptyPlaylistTheTrackCommandsDoNothing) {
+  startApp();
+  ASSERT_TRUE(app->playlist.empty());
+  for (int32_t id : {1, 2, 3, 4, 5}) app->runCommand(id);
+  app->runCommand(PlayerCommand::PositionSlider, ClientPoint{100, 171});
+  app->runCommand(0);
+  app->runCommand(12);
+  EXPECT_THAT(audio.log, ElementsAre("init 1 44100"));
+  EXPECT_EQ(app->currentTrack, 0u);
+}
+
+TEST_F(AppTest, WithAnEmptyPlaylistTheWindowCommandsStillWork) {
+  startApp();
+  app->runCommand(PlayerCommand::WebPage);
+  EXPECT_THAT(platform.openedAddresses, ElementsAre("https://larkspin.example.org/larkspin"));
+  app->runCommand(PlayerCommand::Minimise);
+  EXPECT_TRUE(platform.showCommands.empty()) << "minimise is posted, not run at once";
+  platform.runPosted();
+  EXPECT_TRUE(platform.windowMinimised());
+  app->runCommand(PlayerCommand::Close);
+  EXPECT_TRUE(app->closing);
+  EXPECT_EQ(app->fadeStep, -1);
+  EXPECT_TRUE(platform.windowExists()) << "the first close only fades out";
+  app->runCommand(PlayerCommand::Maximise);
+  EXPECT_EQ(app->fadeStep, -5);
+  app->runCommand(PlayerCommand::Close);
+  EXPECT_FALSE(platform.windowExists()) << "a close while a fade-out runs destroys at once";
+}
+
+TEST_F(AppTest, AModuleLoadsAfterTheStreamAttemptFails) {
+  addTrack("song.xm", {Kind::Module, 0x1'0000'0023});  // only the low 32 bits are kept
+  startApp();
+  EXPECT_THAT(audio.log, ElementsAre("init 1 44100", "stop 0", "createStream song.xm -> 0", "loadModule song.xm -> 1",
+                                     "notifyAtEnd 1", "setAttributes 1 0 0 -101", "play 1 restart", "slide 1 100 500"));
+  EXPECT_EQ(app->playlist[0].isStream, 0);
+  EXPECT_EQ(app->playlist[0].length, 0x23u);
+  EXPECT_EQ(app->channel, 1u);
+}
+
+TEST_F(AppTest, AnUnplayableTrackLeavesNoChannelAndTheOldTitle) {
+  addStreams({"a.ogg"});
+  std::ofstream(music.path() / "b.ogg") << "junk";  // the engine knows nothing of it
+  startApp();
+  app->runCommand(PlayerCommand::Next);
+  EXPECT_EQ(app->channel, kNoChannel);
+  EXPECT_EQ(app->currentTrack, 1u);
+  EXPECT_EQ(app->playlist[1].isStream, 1);
+  EXPECT_EQ(app->ticker.pendingTitle(), "a");
+  // Next and previous still work from there.
+  app->runCommand(PlayerCommand::Next);
+  EXPECT_EQ(app->currentTrack, 0u);
+  EXPECT_NE(app->channel, kNoChannel);
+}
+
+TEST_F(AppTest, NextAndPreviousWrapAroundAndReleaseTheOldChannel) {
+  addStreams({"1.ogg", "2.ogg", "3.ogg"});
+  startApp();
+  const ChannelHandle first = app->channel;
+  audio.log.clear();
+  app->runCommand(PlayerCommand::Previous);
+  EXPECT_EQ(app->currentTrack, 2u);
+  EXPECT_FALSE(audio.live(first));
+  EXPECT_THAT(std::vector(audio.log.begin(), audio.log.begin() + 5),
+              ElementsAre("stop 1", "freeStream 1", "freeModule 1", "stop 0", "createStream 3.ogg -> 2"));
+  EXPECT_EQ(app->ticker.pendingTitle(), "3");
+  app->runCommand(PlayerCommand::Next);
+  EXPECT_EQ(app->currentTrack, 0u);
+  app->runCommand(PlayerCommand::Next);
+  EXPECT_EQ(app->currentTrack, 1u);
+  EXPECT_EQ(audio.isActive(app->channel), kChannelPlaying);
+}
+
+TEST_F(AppTest, WithOneTrackNextAndPreviousReloadIt) {
+  addStreams({"only.ogg"});
+  startApp();
+  for (const PlayerCommand command : {PlayerCommand::Next, PlayerCommand::Previous}) {
+    const ChannelHandle before = app->channel;
+    app->runCommand(command);
+    EXPECT_EQ(app->currentTrack, 0u);
+    EXPECT_NE(app->channel, before);
+    EXPECT_FALSE(audio.live(before));
+    EXPECT_EQ(audio.calls("play").back(), "play " + std::to_string(app->channel) + " restart");
+  }
+}
+
+TEST_F(AppTest, PlayRestartsWithAFreshFadeInWhetherPlayingOrPaused) {
+  addStreams({"a.ogg"});
+  startApp();
+  const ChannelHandle h = app->channel;
+  audio.setPositionOf(h, 500);
+  app->runCommand(PlayerCommand::Play);
+  EXPECT_EQ(audio.positionOf(h), 0u);
+  app->runCommand(PlayerCommand::Pause);
+  app->runCommand(PlayerCommand::Play);
+  EXPECT_EQ(app->channel, h) << "play keeps the loaded channel";
+  EXPECT_EQ(audio.isActive(h), kChannelPlaying);
+  EXPECT_EQ(audio.calls("play").size(), 3u);
+  EXPECT_EQ(audio.calls("slide").size(), 3u);
+  EXPECT_EQ(audio.calls("notifyAtEnd").size(), 1u);
+}
+
+TEST_F(AppTest, PauseTogglesAndNeverStartsAStoppedTrack) {
+  addStreams({"a.ogg"});
+  startApp();
+  const ChannelHandle h = app->channel;
+  app->runCommand(PlayerCommand::Pause);
+  EXPECT_EQ(audio.isActive(h), kChannelPaused);
+  app->runCommand(PlayerCommand::Pause);
+  EXPECT_EQ(audio.isActive(h), kChannelPlaying);
+  EXPECT_EQ(audio.calls("play").back(), "play 1 resume");
+  app->runCommand(PlayerCommand::Stop);
+  audio.log.clear();
+  app->runCommand(PlayerCommand::Pause);
+  EXPECT_THAT(audio.log, IsEmpty());
+  EXPECT_EQ(audio.isActive(h), kChannelStopped);
+}
+
+struct SliderCase {
+  int32_t releaseX;
+  FakeAudioEngine::Kind kind;
+  uint64_t length;
+  std::vector<uint64_t> seeks;
+};
+
+class SliderTest : public AppTest, public ::testing::WithParamInterface<SliderCase> {};
+
+TEST_P(SliderTest, ReleaseSeeksToTheKnobsPlaceAndStepsBackWhenRefused) {
+  const SliderCase& c = GetParam();
+  addTrack(c.kind == Kind::Stream ? "t.ogg" : "t.xm", {c.kind, c.length});
+  startApp();
+  app->runCommand(PlayerCommand::PositionSlider, ClientPoint{c.releaseX, 500});
+  std::vector<uint64_t> positions;
+  for (const auto& seek : audio.seeks) positions.push_back(seek.position);
+  EXPECT_EQ(positions, c.seeks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SliderTest,
+    ::testing::Values(SliderCase{73, FakeAudioEngine::Kind::Stream, 1000, {0}}, SliderCase{-300, FakeAudioEngine::Kind::Stream, 1000, {0}},
+                      SliderCase{148, FakeAudioEngine::Kind::Module, 10, {10, 9}}, SliderCase{400, FakeAudioEngine::Kind::Module, 10, {10, 9}},
+                      SliderCase{148, FakeAudioEngine::Kind::Stream, 1000, {1000, 990}},
+                      // x 110 - 8 - 65 = 37 of 75
+                      SliderCase{110, FakeAudioEngine::Kind::Stream, 7500, {3700}}));
+
+TEST_F(AppTest, SliderWithoutAPointAndVolumeSliderDoNothing) {
+  addStreams({"a.ogg"});
+  startApp();
+  audio.log.clear();
+  app->runCommand(PlayerCommand::PositionSlider);
+  app->runCommand(PlayerCommand::VolumeSlider, ClientPoint{150, 130});
+  EXPECT_THAT(audio.log, IsEmpty());
+}
+
+TEST_F(AppTest, ASeekThatIsRefusedDownToZeroLeavesThePosition) {
+  addStreams({"a.ogg"});
+  startApp();
+  audio.refuseSeek = [](ChannelHandle, uint64_t) { return true; };
+  audio.setPositionOf(app->channel, 400);
+  app->runCommand(PlayerCommand::PositionSlider, ClientPoint{148, 0});
+  // 1.00, 0.99, ... down to about 0 (where the float steps land decides
+  // whether a last try near 0 is made).
+  EXPECT_GE(audio.seeks.size(), 100u);
+  EXPECT_LE(audio.seeks.size(), 101u);
+  EXPECT_LE(audio.seeks.back().position, 10u);
+  EXPECT_EQ(audio.positionOf(app->channel), 400u);
+}
+
+TEST_F(AppTest, OnlyTheEndOfTheCurrentChannelAdvances) {
+  addStreams({"a.ogg", "b.ogg"});
+  startApp();
+  const ChannelHandle first = app->channel;
+  app->onTrackEnd(first + 100);
+  EXPECT_EQ(app->currentTrack, 0u);
+  EXPECT_EQ(app->channel, first);
+  app->onTrackEnd(first);
+  EXPECT_EQ(app->currentTrack, 1u);
+  app->onTrackEnd(first);
+  EXPECT_EQ(app->currentTrack, 1u);
+}
+
+TEST_F(AppTest, CloseWithoutLayeredWindowsDestroysAtOnce) {
+  platform.layeredWindows = false;
+  addStreams({"a.ogg"});
+  startApp();
+  toCover();
+  app->runCommand(PlayerCommand::Close);
+  EXPECT_TRUE(app->closing);
+  EXPECT_FALSE(platform.windowExists());
+  EXPECT_EQ(app->scene, Scene::Cover);
+}
+
+TEST_F(AppTest, CloseDuringTheLogoEndsTheLogoAndASecondCloseLeadsToTheCredits) {
+  addStreams({"a.ogg"});
+  startApp();
+  platform.tick(10);  // fading in
+  app->runCommand(PlayerCommand::Close);
+  EXPECT_TRUE(app->closing);
+  EXPECT_EQ(app->fadeStep, -1);
+  platform.tick(10);
+  EXPECT_EQ(app->scene, Scene::Cover);
+  EXPECT_EQ(app->fadeStep, 1);
+  toCover();
+  app->runCommand(PlayerCommand::Close);
+  EXPECT_EQ(app->fadeStep, -1);
+  platform.tick(32);
+  EXPECT_EQ(app->scene, Scene::Postcover);
+  EXPECT_TRUE(platform.windowExists());
+}
+
+}  // namespace
+}  // namespace larkspin::testing
