@@ -24,6 +24,7 @@ struct ArchiveDirectory {
 struct MountedArchive {
   int32_t formatIndex = 0;
   std::string path;                            // normalised, e.g. "data.pak"
+  std::string pathAsWritten;                   // the caller's spelling, for reopening on disk
   int32_t entryCount = 0;                      // set by the format's mount
   std::unique_ptr<ArchiveDirectory> entries;   // built by mount, released by unmount
   const std::byte* data = nullptr;             // the archive when mounted from memory

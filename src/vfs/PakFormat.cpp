@@ -8,10 +8,12 @@ namespace {
 // The archive seen through a file-layer handle, closed when done.
 class ArchiveHandle final : public ByteSource {
  public:
+  // A disk archive is reopened under the name it was mounted with: its
+  // normalised path names no file where the file system tells case apart.
   ArchiveHandle(VirtualFileSystem& files, const MountedArchive& archive) : files_(files) {
     handle_ = archive.data && archive.dataSize > 0
                   ? files_.openMemory({archive.data, static_cast<size_t>(archive.dataSize)})
-                  : files_.open(archive.path);
+                  : files_.open(archive.pathAsWritten.empty() ? archive.path : archive.pathAsWritten);
   }
   ~ArchiveHandle() override { files_.close(handle_); }
   ArchiveHandle(const ArchiveHandle&) = delete;

@@ -71,6 +71,7 @@ bool VirtualFileSystem::mountByExtension(std::string_view path, std::span<const 
     archive = MountedArchive{};
     archive.formatIndex = index;
     archive.path = normalised;
+    archive.pathAsWritten = std::string(path);
     archive.data = data.empty() ? nullptr : data.data();
     archive.dataSize = static_cast<int32_t>(data.size());
     const bool mounted = format.mount(*this, archive);
