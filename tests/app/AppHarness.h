@@ -8,6 +8,7 @@
 #include "fakes/FakePlatform.h"
 #include "gfx/Surface.h"
 #include "platform/EmbeddedArchive.h"
+#include "support/TempTree.h"
 #include "vfs/PakFormat.h"
 #include "vfs/VirtualFileSystem.h"
 
@@ -23,26 +24,6 @@
 #include <vector>
 
 namespace larkspin::testing {
-
-// A folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "larkspin-app-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A surface made from a pixel rule, through the TGA reader.
 inline Surface makeSurface(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& pixel) {
@@ -78,7 +59,7 @@ class AppTest : public ::testing::Test {
 
   // Puts a music file into the folder and tells the engine what it holds.
   void addTrack(const std::string& name, File file) {
-    std::ofstream(music.path() / name) << "x";
+    std::ofstream(music.root() / name) << "x";
     audio.files[name] = file;
   }
   void addStreams(std::initializer_list<std::string> names, uint64_t length = 1000) {
@@ -87,7 +68,7 @@ class AppTest : public ::testing::Test {
 
   // The app after its start-up (the first track playing, logo scene).
   void startApp() {
-    app = std::make_unique<PlayerApp>(platform, audio, files, music.path().string());
+    app = std::make_unique<PlayerApp>(platform, audio, files, music.root().string());
     const RunResult result = app->start();
     ASSERT_EQ(result.outcome, RunOutcome::Finished) << describe(result);
   }
@@ -160,7 +141,7 @@ class AppTest : public ::testing::Test {
   FakeAudioEngine audio;
   PakFormat pak{[](std::string_view, std::string_view) {}};
   VirtualFileSystem files;
-  TempFolder music;
+  TempTree music;
   std::unique_ptr<PlayerApp> app;  // last: goes first
 };
 

@@ -50,7 +50,7 @@ TEST_F(AppTest, AModuleLoadsAfterTheStreamAttemptFails) {
 
 TEST_F(AppTest, AnUnplayableTrackLeavesNoChannelAndTheOldTitle) {
   addStreams({"a.ogg"});
-  std::ofstream(music.path() / "b.ogg") << "junk";  // the engine knows nothing of it
+  std::ofstream(music.root() / "b.ogg") << "junk";  // the engine knows nothing of it
   startApp();
   app->runCommand(PlayerCommand::Next);
   EXPECT_EQ(app->channel, kNoChannel);

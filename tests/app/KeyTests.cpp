@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeekEdgeTest,
 
 TEST_F(AppTest, ASeekKeyWithoutAChannelDoesNothing) {
   addStreams({"a.ogg"});
-  std::ofstream(music.path() / "b.ogg") << "junk";
+  std::ofstream(music.root() / "b.ogg") << "junk";
   startApp();
   app->runCommand(PlayerCommand::Next);
   ASSERT_EQ(app->channel, kNoChannel);

@@ -71,7 +71,7 @@ TEST_F(AppTest, StartCreatesTheWindowThenOpensTheSoundThenPlaysTheFirstTrack) {
 
 TEST_F(AppTest, RunEndsWhenTheWindowIsGoneAndTearsTheCanvasDown) {
   addStreams({"a.ogg"});
-  app = std::make_unique<PlayerApp>(platform, audio, files, music.path().string());
+  app = std::make_unique<PlayerApp>(platform, audio, files, music.root().string());
   bool loopRunningAtInit = true;
   audio.onInit = [&] { loopRunningAtInit = app->running; };
   // The closing scene, faded out with `closing` set: the first frame ends
@@ -94,7 +94,7 @@ TEST_F(AppTest, RunEndsWhenTheWindowIsGoneAndTearsTheCanvasDown) {
 TEST_F(AppTest, NoWindowEndsTheRunWithoutSoundOrPlaylist) {
   addStreams({"a.ogg"});
   platform.createSucceeds = false;
-  app = std::make_unique<PlayerApp>(platform, audio, files, music.path().string());
+  app = std::make_unique<PlayerApp>(platform, audio, files, music.root().string());
   const RunResult result = app->run();
   EXPECT_EQ(result.outcome, RunOutcome::NoWindow);
   EXPECT_TRUE(audio.log.empty());

@@ -2,7 +2,7 @@
 // /sys/class/leds, and the choice between devices.
 #include "platform/linux/OpenKeyboardLights.h"
 #include "platform/linux/SysfsKeyboardLights.h"
-#include "playlist/TempTree.h"
+#include "support/TempTree.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The door into the GUI thread and the helper-process starter.
 #include "platform/linux/ChildProcess.h"
 #include "platform/linux/WakeQueue.h"
-#include "playlist/TempTree.h"
+#include "support/TempTree.h"
 
 #include <poll.h>
 #include <signal.h>

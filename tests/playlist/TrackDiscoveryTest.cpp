@@ -1,6 +1,6 @@
 #include "playlist/TrackDiscovery.h"
 
-#include "playlist/TempTree.h"
+#include "support/TempTree.h"
 #include "vfs/VirtualFileSystem.h"
 
 #include <gtest/gtest.h>

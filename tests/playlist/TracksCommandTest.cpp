@@ -1,5 +1,5 @@
 // Runs the built larkspin-kit binary (its path comes from the build).
-#include "playlist/TempTree.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

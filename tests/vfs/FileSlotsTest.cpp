@@ -1,4 +1,5 @@
 // Handles, memory files, disk files and their bounds.
+#include "support/TempTree.h"
 #include "vfs/VirtualFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -12,29 +13,18 @@ namespace larkspin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TempTree;
+
+// A file below the tree, by its full path.
+std::string fileIn(const TempTree& tree, const std::string& name, const std::string& content) {
+  tree.file(name, content);
+  return (tree.root() / name).string();
+}
 
 std::span<const std::byte> bytesOf(const std::string& text) {
   return std::as_bytes(std::span(text.data(), text.size()));
 }
 
-class TempFolder {
- public:
-  TempFolder() : path_(fs::temp_directory_path() / ("larkspin-vfs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  [[nodiscard]] std::string file(const std::string& name, const std::string& content) const {
-    const fs::path path = path_ / name;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
-  [[nodiscard]] const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 TEST(FileSlots, SixteenHandlesThenNoneThenTheFreedOne) {
   VirtualFileSystem files;
@@ -78,8 +68,8 @@ TEST(FileSlots, BadHandlesAnswerZeroAndChangeNothing) {
 }
 
 TEST(FileSlots, DiskFilesReadAndSeek) {
-  TempFolder folder;
-  const std::string path = folder.file("song.m3u", "0123456789");
+  TempTree folder;
+  const std::string path = fileIn(folder, "song.m3u", "0123456789");
   VirtualFileSystem files;
   const int h = files.open(path);
   ASSERT_NE(h, 0);
@@ -95,8 +85,8 @@ TEST(FileSlots, DiskFilesReadAndSeek) {
 TEST(FileSlots, CapitalisedDiskNamesAreFoundAsWritten) {
   // Names are lowered before the disk is tried; on a file system that tells
   // capitals apart the name as written gets a second chance.
-  TempFolder folder;
-  const std::string path = folder.file("Music/List.M3U", "x");
+  TempTree folder;
+  const std::string path = fileIn(folder, "Music/List.M3U", "x");
   VirtualFileSystem files;
   const int h = files.open(path);
   EXPECT_NE(h, 0);
@@ -105,16 +95,16 @@ TEST(FileSlots, CapitalisedDiskNamesAreFoundAsWritten) {
 }
 
 TEST(FileSlots, FoldersPipesMissingFilesAndOverlongNamesDoNotOpen) {
-  TempFolder folder;
+  TempTree folder;
   VirtualFileSystem files;
-  const std::string pipe = (folder.path() / "list.m3u").string();
+  const std::string pipe = (folder.root() / "list.m3u").string();
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_EQ(files.open(pipe), 0);  // and does not wait for a writer
   EXPECT_EQ(files.locate(pipe, FoundOnDisk), 0u);
-  EXPECT_EQ(files.open(folder.path().string()), 0);
-  EXPECT_EQ(files.locate(folder.path().string(), FoundOnDisk), 0u);
-  EXPECT_EQ(files.open((folder.path() / "missing.tga").string()), 0);
-  const std::string longName = folder.file(std::string(250, 'n'), "x");
+  EXPECT_EQ(files.open(folder.root().string()), 0);
+  EXPECT_EQ(files.locate(folder.root().string(), FoundOnDisk), 0u);
+  EXPECT_EQ(files.open((folder.root() / "missing.tga").string()), 0);
+  const std::string longName = fileIn(folder, std::string(250, 'n'), "x");
   ASSERT_GT(longName.size(), 255u);
   EXPECT_EQ(files.open(longName), 0);
   EXPECT_FALSE(files.readWholeFile(longName).has_value());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace larkspin::test {
+namespace larkspin::testing {
 
 struct RawRecord {
   std::string name;
@@ -70,4 +70,4 @@ inline std::string text(const std::vector<std::byte>& bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-}  // namespace larkspin::test
+}  // namespace larkspin::testing

@@ -1,5 +1,6 @@
 // Mounting PAK archives from memory and disk, lookups and refusals.
 #include "PakBytes.h"
+#include "support/TempTree.h"
 #include "vfs/PakFormat.h"
 #include "vfs/VirtualFileSystem.h"
 
@@ -11,8 +12,8 @@
 namespace larkspin {
 namespace {
 
-using test::PakBytes;
-using test::RawRecord;
+using testing::PakBytes;
+using testing::RawRecord;
 namespace fs = std::filesystem;
 
 class PakFormatTest : public ::testing::Test {
@@ -32,7 +33,7 @@ class PakFormatTest : public ::testing::Test {
 
   std::string contents(std::string_view name) {
     const auto bytes = files.readWholeFile(name);
-    return bytes ? test::text(*bytes) : "<missing>";
+    return bytes ? testing::text(*bytes) : "<missing>";
   }
 
   PakFormat pak;
@@ -71,25 +72,23 @@ TEST_F(PakFormatTest, FirstOfDuplicatesAndFirstMountedWin) {
 }
 
 TEST_F(PakFormatTest, ArchivesHideDiskFilesOfTheSameName) {
-  const fs::path folder = fs::temp_directory_path() / "larkspin-pak-shadow";
-  fs::create_directories(folder / "data");
-  std::ofstream(folder / "data" / "cover.tga") << "DISK";
-  std::ofstream(folder / "data" / "only-on-disk.txt") << "ON DISK";
+  const testing::TempTree tree;
+  const fs::path& folder = tree.root();
+  tree.file("data/cover.tga", "DISK");
+  tree.file("data/only-on-disk.txt", "ON DISK");
   ASSERT_TRUE(mount((folder / "data.pak").string(), PakBytes().add("cover.tga", "ARCHIVE")));
   EXPECT_EQ(contents((folder / "data" / "cover.tga").string()), "ARCHIVE");
   EXPECT_EQ(contents((folder / "data" / "only-on-disk.txt").string()), "ON DISK");
-  fs::remove_all(folder);
 }
 
 TEST_F(PakFormatTest, ArchivesOnDiskMountAndReadAgainPerEntry) {
-  const fs::path folder = fs::temp_directory_path() / "larkspin-pak-disk";
-  fs::create_directories(folder);
+  const testing::TempTree tree;
+  const fs::path& folder = tree.root();
   const std::vector<std::byte> image = PakBytes().add("one.txt", "1").add("two.txt", "22").build();
   std::ofstream(folder / "disk.pak", std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
                                                              static_cast<std::streamsize>(image.size()));
   ASSERT_TRUE(files.mountByExtension((folder / "disk.pak").string()));
   EXPECT_EQ(contents((folder / "disk" / "two.txt").string()), "22");
-  fs::remove_all(folder);
 }
 
 TEST_F(PakFormatTest, AnEntryStillOpensWithFifteenHandlesInUse) {

@@ -14,7 +14,7 @@ namespace larkspin::testing {
 class TempTree {
  public:
   TempTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "larkspin-tracks-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "larkspin-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
   }
