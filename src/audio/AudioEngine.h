@@ -97,6 +97,12 @@ class AudioEngine {
   // The module's count of orders; kLengthError when h is no live module.
   [[nodiscard]] virtual std::uint64_t moduleLength(ChannelHandle h) = 0;
 
+  // Whether h has produced any sound (a sample that is not zero, before its
+  // volume is applied) since it was last played from the start. A channel
+  // that plays out to its end without having sounded is a file that opens
+  // but holds nothing to hear. False for a bad handle.
+  [[nodiscard]] virtual bool producedSound(ChannelHandle h) = 0;
+
   // Arms the end notice of h: the listener is called once when h next plays
   // out to its end, then the notice is disarmed. False for a bad handle.
   virtual bool notifyAtEnd(ChannelHandle h) = 0;

@@ -15,6 +15,9 @@ Channel::Mixed Channel::mixInto(std::span<float> out) noexcept {
   // A fade-out stop renders exactly up to the frame where it falls silent.
   if (stopWhenSilent_) frames = static_cast<std::size_t>(std::min<std::uint64_t>(frames, volume_.framesLeft()));
   const std::size_t got = source_->render(std::span(scratch_).first(frames * 2));
+  if (!producedSound_)
+    producedSound_ = std::any_of(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(got * 2),
+                                 [](float sample) { return sample != 0.0f; });
   for (std::size_t i = 0; i < got; ++i) {
     const float gain = volume_.next();
     const float pan = pan_.next();
@@ -41,6 +44,7 @@ Channel::Mixed Channel::mixInto(std::span<float> out) noexcept {
 
 bool Channel::play(bool restart) noexcept {
   if (restart && !source_->rewind()) return false;
+  if (restart) producedSound_ = false;
   state_ = PlayState::Playing;
   return true;
 }

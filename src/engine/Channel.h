@@ -37,6 +37,8 @@ class Channel {
   [[nodiscard]] std::uint64_t length() const noexcept { return source_->length(); }
   [[nodiscard]] std::uint64_t position() const noexcept { return source_->position(); }
   [[nodiscard]] bool seek(std::uint64_t pos) noexcept { return source_->seek(pos); }
+  // A sample that is not zero came from the decoder since the last restart.
+  [[nodiscard]] bool producedSound() const noexcept { return producedSound_; }
 
   [[nodiscard]] bool play(bool restart) noexcept;
   void stop() noexcept { state_ = PlayState::Stopped; }
@@ -66,6 +68,7 @@ class Channel {
   Ramp pan_{0.0f};     // -1 left .. 1 right
   bool stopWhenSilent_ = false;
   bool endArmed_ = false;
+  bool producedSound_ = false;
   std::array<float, kBlockFrames * 2> scratch_{};
   History history_;
 };

@@ -88,6 +88,12 @@ std::uint64_t SoundEngine::lengthOf(ChannelHandle h, ChannelKind kind) {
 std::uint64_t SoundEngine::streamLength(ChannelHandle h) { return lengthOf(h, ChannelKind::Stream); }
 std::uint64_t SoundEngine::moduleLength(ChannelHandle h) { return lengthOf(h, ChannelKind::Module); }
 
+bool SoundEngine::producedSound(ChannelHandle h) {
+  bool sounded = false;
+  table_.with(h, [&](Channel& c) { sounded = c.producedSound(); });
+  return sounded;
+}
+
 bool SoundEngine::notifyAtEnd(ChannelHandle h) {
   return table_.with(h, [](Channel& c) { c.armEndNotice(); });
 }

@@ -48,6 +48,7 @@ class SoundEngine final : public AudioEngine {
   [[nodiscard]] std::uint64_t streamLength(ChannelHandle h) override;
   [[nodiscard]] ChannelHandle loadModule(const std::string& path) override;
   [[nodiscard]] std::uint64_t moduleLength(ChannelHandle h) override;
+  [[nodiscard]] bool producedSound(ChannelHandle h) override;
   bool notifyAtEnd(ChannelHandle h) override;
   bool play(ChannelHandle h, bool restart) override;
   bool stop(ChannelHandle h) override;

@@ -133,5 +133,23 @@ TEST(Stream, StopKeepsThePositionAndPlayRestartsFromTheStart) {
   EXPECT_EQ(engine->position(h), 0u);
 }
 
+TEST(Stream, TellsWhetherItHasSoundedSinceItsStart) {
+  auto engine = offlineEngine();
+  const ChannelHandle tone = engine->createStream(fixture("tone-44k-stereo.wav"));
+  const ChannelHandle silence = engine->createStream(fixture("silence.wav"));
+  EXPECT_FALSE(engine->producedSound(tone)) << "not played yet";
+  ASSERT_TRUE(engine->play(tone, true));
+  ASSERT_TRUE(engine->play(silence, true));
+  // The fade-in's first samples are silent; the decoder's are not.
+  ASSERT_TRUE(engine->setAttributes(tone, 0, 0, kKeepPan));
+  render(*engine, 44100);
+  EXPECT_TRUE(engine->producedSound(tone));
+  EXPECT_FALSE(engine->producedSound(silence)) << "played out to its end, all zeros";
+  EXPECT_EQ(engine->isActive(silence), kChannelStopped);
+  ASSERT_TRUE(engine->play(tone, true));
+  EXPECT_FALSE(engine->producedSound(tone)) << "a restart begins anew";
+  EXPECT_FALSE(engine->producedSound(kNoChannel));
+}
+
 }  // namespace
 }  // namespace larkspin::engine::testing

@@ -56,7 +56,7 @@ ChannelHandle FakeAudioEngine::load(const std::string& path, Kind kind) {
   const auto it = files.find(path);
   if (!initialised || it == files.end() || it->second.kind != kind) return kNoChannel;
   const ChannelHandle h = nextHandle_++;
-  channels_[h] = Channel{kind, it->second.length, 0, kChannelStopped, false};
+  channels_[h] = Channel{kind, it->second.length, 0, kChannelStopped, false, silentFiles.contains(path), false};
   return h;
 }
 
@@ -82,6 +82,11 @@ uint64_t FakeAudioEngine::moduleLength(ChannelHandle h) {
   return c != nullptr && c->kind == Kind::Module ? c->length : kLengthError;
 }
 
+bool FakeAudioEngine::producedSound(ChannelHandle h) {
+  const Channel* c = find(h);
+  return c != nullptr && c->played && !c->silent;
+}
+
 bool FakeAudioEngine::notifyAtEnd(ChannelHandle h) {
   log.push_back(handleText("notifyAtEnd", h));
   Channel* c = find(h);
@@ -96,6 +101,7 @@ bool FakeAudioEngine::play(ChannelHandle h, bool restart) {
   if (c == nullptr) return false;
   if (restart) c->position = 0;
   c->state = kChannelPlaying;
+  c->played = true;
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ class FakeAudioEngine final : public AudioEngine {
   std::function<bool(ChannelHandle, uint64_t)> refuseSeek;
   // Returned by fftData for a live channel; nullopt answers kFftFailed.
   std::optional<std::array<float, kFftBins>> spectrum = std::array<float, kFftBins>{};
+  // Files that load but never sound (producedSound stays false); every
+  // other channel counts as having sounded once it was played.
+  std::set<std::string> silentFiles;
   // Runs inside init (to look at the world at that moment).
   std::function<void()> onInit;
 
@@ -81,6 +85,7 @@ class FakeAudioEngine final : public AudioEngine {
   [[nodiscard]] uint64_t streamLength(ChannelHandle h) override;
   [[nodiscard]] ChannelHandle loadModule(const std::string& path) override;
   [[nodiscard]] uint64_t moduleLength(ChannelHandle h) override;
+  [[nodiscard]] bool producedSound(ChannelHandle h) override;
   bool notifyAtEnd(ChannelHandle h) override;
   bool play(ChannelHandle h, bool restart) override;
   bool stop(ChannelHandle h) override;
@@ -103,6 +108,8 @@ class FakeAudioEngine final : public AudioEngine {
     uint64_t position = 0;
     uint32_t state = kChannelStopped;
     bool armed = false;
+    bool silent = false;
+    bool played = false;
   };
   [[nodiscard]] ChannelHandle load(const std::string& path, Kind kind);
   [[nodiscard]] Channel* find(ChannelHandle h);

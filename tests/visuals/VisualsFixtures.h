@@ -26,6 +26,7 @@ class FakeAudioEngine final : public AudioEngine {
   std::uint64_t streamLength(ChannelHandle) override { return kLengthError; }
   ChannelHandle loadModule(const std::string&) override { return kNoChannel; }
   std::uint64_t moduleLength(ChannelHandle) override { return kLengthError; }
+  bool producedSound(ChannelHandle) override { return false; }
   bool notifyAtEnd(ChannelHandle) override { return false; }
   bool play(ChannelHandle, bool) override { return false; }
   bool stop(ChannelHandle) override { return false; }
