@@ -18,7 +18,10 @@
 //   volumes 0..100 (linear gain, 100 = unity); pan -100 (left) .. 100 (right).
 // - Threads. The control calls are meant for one thread (the GUI thread) but
 //   are safe from any thread. They never wait on the engine's mixer thread
-//   for longer than it takes to render one block (512 frames) of one channel.
+//   for longer than it takes to render one block (512 frames) of one channel,
+//   and they never cost the sound a block: the mixer waits for a call that
+//   holds a channel (microseconds; a seek as long as the decoder takes to
+//   seek) rather than leaving the channel out.
 //   The mixer thread renders and nothing else: the only code it runs of
 //   the caller's is the end listener (see setEndListener).
 #pragma once

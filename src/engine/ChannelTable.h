@@ -1,11 +1,20 @@
 // ChannelTable: the live channels by handle, shared by the control side and
 // the mixer.
 //
-// Each slot has its own mutex. The control side locks it (blocking) for one
-// operation; the mixer only try-locks it and skips the channel for that
-// block when the control side holds it, so the mixer never waits. Handles
-// carry the slot index in their low bits and a serial number above, so a
-// handle is not reused until the serial wraps (2^26 loads).
+// Each slot has its own mutex, and both sides take it blocking, so the mixer
+// never skips a channel: a block it left out would be a gap in the sound.
+// The mixer holds a slot while it renders the channel's block. The control
+// side holds it only for the channel operation itself, and every one of
+// them is short: reading or setting a few fields, copying the spectrum
+// window (2048 floats; the FFT runs outside), or a decoder's seek. The
+// decoder is made before insert() and destroyed after remove(), outside the
+// lock. So the mixer waits at most a few microseconds, or a seek, and the
+// output's buffer (tens of milliseconds) covers that. A try-lock would spare
+// the mixer even that wait, but then every control call that met a block
+// would cost a block of silence; lock-free snapshots would need a second
+// scheme for the calls that change a channel. Handles carry the slot index
+// in their low bits and a serial number above, so a handle is not reused
+// until the serial wraps (2^26 loads).
 #pragma once
 
 #include <array>
@@ -44,14 +53,14 @@ class ChannelTable {
     return true;
   }
 
-  // Mixer side: runs f(handle, Channel&) for each live channel whose slot
-  // is free to take at once.
+  // Mixer side: runs f(handle, Channel&) for each live channel, under its
+  // slot lock, waiting for the control side to let go of it.
   template <class F>
-  void forEachAvailable(F&& f) noexcept {
+  void forEachLive(F&& f) noexcept {
     for (Slot& slot : slots_) {
       if (!slot.occupied.load(std::memory_order_acquire)) continue;
-      const std::unique_lock lock(slot.mutex, std::try_to_lock);
-      if (lock.owns_lock() && slot.channel) f(slot.handle, *slot.channel);
+      const std::lock_guard lock(slot.mutex);
+      if (slot.channel) f(slot.handle, *slot.channel);
     }
   }
 

@@ -10,7 +10,7 @@ std::size_t Mixer::render(std::span<float> out, EndNotices& ends) noexcept {
   for (std::size_t offset = 0; offset < frames; offset += kBlockFrames) {
     const std::span<float> block = out.subspan(offset * 2, std::min(kBlockFrames, frames - offset) * 2);
     std::fill(block.begin(), block.end(), 0.0f);
-    table_.forEachAvailable([&](ChannelHandle h, Channel& channel) {
+    table_.forEachLive([&](ChannelHandle h, Channel& channel) {
       const Channel::Mixed mixed = channel.mixInto(block);
       if (mixed.frames > 0) soundEnd = std::max(soundEnd, offset + mixed.frames);
       if (mixed.endNotice) ends.add(h);

@@ -1,7 +1,7 @@
 // MixerThread: the live engine's real-time thread. It renders a period with
 // the Mixer, writes it to the sink and hands the due end notices out — and
-// nothing else: no allocation, no lock it could wait on (the channel slots
-// are only try-locked).
+// nothing else: no allocation, and no lock but the channel slots, which the
+// control side holds only briefly (see ChannelTable.h).
 #pragma once
 
 #include <atomic>

@@ -1,7 +1,9 @@
 // The live engine's mixer thread, against a fake output that takes frames
 // faster than real time. Run under TSan to check the threading.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -99,6 +101,61 @@ TEST_F(LiveEngine, PlaysOutWithOneNoticeWhileTheControlSideKeepsBusy) {
   EXPECT_EQ(engine.isActive(stream), kChannelStopped);
   EXPECT_EQ(engine.isActive(module), kChannelPlaying);
   EXPECT_GE(written.load(), 88200u);
+}
+
+// Keeps the loudest sample of each period the mixer writes. Takes a period
+// every 100 microseconds (about 100 times real time).
+class PeakSink final : public OutputSink {
+ public:
+  explicit PeakSink(std::vector<float>& peaks) : peaks_(peaks) {}
+  std::uint32_t periodFrames() const noexcept override { return static_cast<std::uint32_t>(kBlockFrames); }
+  bool write(std::span<const float> frames) noexcept override {
+    float peak = 0.0f;
+    for (const float sample : frames) peak = std::max(peak, std::abs(sample));
+    if (peaks_.size() < peaks_.capacity()) peaks_.push_back(peak);
+    std::this_thread::sleep_for(100us);
+    return true;
+  }
+  std::uint32_t delayFrames() noexcept override { return 0; }
+
+ private:
+  std::vector<float>& peaks_;  // reserved by the test; read once the thread is joined
+};
+
+// The GUI thread reads positions and spectra and sets attributes on every
+// frame; none of that may cost the mixer a block. A steady tone must come
+// out whole: every period from its first to its last carries sound, and
+// there are exactly as many as the tone fills.
+TEST(LiveMixer, ControlCallsNeverCostTheMixerABlock) {
+  std::vector<float> peaks;
+  peaks.reserve(100'000);  // more periods than the mixer writes in this test
+  {
+    NoticeBox box;
+    SoundEngine engine{[&peaks](std::uint32_t) { return std::make_unique<PeakSink>(peaks); }};
+    ASSERT_TRUE(engine.setEndListener([&box](ChannelHandle h) { box.post(h); }));
+    ASSERT_TRUE(engine.init(1, kRate));
+    const ChannelHandle tone = engine.createStream(fixture("tone-44k-stereo.wav"));
+    ASSERT_TRUE(engine.notifyAtEnd(tone));
+    std::jthread hammer([&engine, tone](const std::stop_token& stop) {
+      std::array<float, kFftBins> bins{};
+      while (!stop.stop_requested()) {
+        (void)engine.position(tone);
+        (void)engine.fftData(tone, bins);
+        (void)engine.isActive(tone);
+        (void)engine.setAttributes(tone, kKeepRate, 100, kKeepPan);
+      }
+    });
+    ASSERT_TRUE(engine.play(tone, true));
+    ASSERT_TRUE(box.waitFor(1, 30s));
+  }  // the hammer stops, then the mixer thread is joined
+
+  const auto loud = [](float peak) { return peak > 0.1f; };
+  const auto first = std::find_if(peaks.begin(), peaks.end(), loud);
+  const auto last = std::find_if(peaks.rbegin(), peaks.rend(), loud).base();
+  ASSERT_NE(first, peaks.end());
+  EXPECT_EQ(std::count(first, last, 0.0f), 0) << "silent periods in the middle of the tone";
+  const std::size_t toneFrames = 88200;
+  EXPECT_EQ(static_cast<std::size_t>(last - first), (toneFrames + kBlockFrames - 1) / kBlockFrames);
 }
 
 TEST_F(LiveEngine, FreeWhilePlayingAndShutDownWhilePlaying) {
