@@ -49,6 +49,18 @@ std::optional<int32_t> streamSize(std::FILE* file) {
   return static_cast<int32_t>(end);
 }
 
+// Sets a flag for as long as it lives.
+class ScopedFlag {
+ public:
+  explicit ScopedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~ScopedFlag() { flag_ = false; }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
 VirtualFileSystem::~VirtualFileSystem() = default;
@@ -96,6 +108,7 @@ uint32_t VirtualFileSystem::locate(std::string_view name, uint32_t flags, EntryL
   const std::string normalised = normalizedPath(name);
   if (flags & FoundInArchive) {
     for (int index = 0; index < archiveCount_; ++index) {
+      if (beingRead_[static_cast<size_t>(index)]) continue;
       const MountedArchive& archive = archives_[static_cast<size_t>(index)];
       const int32_t entry = formats_[static_cast<size_t>(archive.formatIndex)]->findEntry(archive, normalised);
       if (entry == 0) continue;
@@ -118,7 +131,11 @@ int VirtualFileSystem::open(std::string_view name) {
     const MountedArchive& archive = archives_[static_cast<size_t>(where.archiveIndex)];
     // The format may borrow this very slot for its own short-lived handle on
     // the archive, so the slot is claimed only once readEntry has returned.
-    std::optional<EntryData> entry = formats_[static_cast<size_t>(where.formatIndex)]->readEntry(*this, archive, where.entry);
+    std::optional<EntryData> entry;
+    {
+      const ScopedFlag reading(beingRead_[static_cast<size_t>(where.archiveIndex)]);
+      entry = formats_[static_cast<size_t>(where.formatIndex)]->readEntry(*this, archive, where.entry);
+    }
     if (entry) {
       FileSlot& slot = slots_[static_cast<size_t>(slotIndex)];
       slot.reset();

@@ -8,6 +8,11 @@
 //   Names of 256 bytes or more, before or after normalisation, are refused.
 // - Archives are always searched before the disk; among archives the one
 //   mounted first wins.
+// - A format reopens a disk archive through the layer for every entry it
+//   reads. While it reads one, lookups pass over that archive, so the reopen
+//   never lands inside it (an archive holding its own name, or a chain of
+//   archives that leads back to one being read): it goes on to the other
+//   archives and the disk, and the nesting ends after at most 256 levels.
 // - Sizes and positions are signed 32-bit. A disk file of 2 GiB or more is
 //   refused rather than reported with a wrapped size.
 // - Not thread-safe: one thread (the GUI thread) owns the layer.
@@ -110,6 +115,7 @@ class VirtualFileSystem {
   int formatCount_ = 0;
   std::vector<MountedArchive> archives_ = std::vector<MountedArchive>(kMaxArchives);
   int archiveCount_ = 0;
+  std::array<bool, kMaxArchives> beingRead_{};  // a format is reading the archive; lookups pass over it
 };
 
 }  // namespace larkspin

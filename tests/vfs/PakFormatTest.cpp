@@ -91,6 +91,26 @@ TEST_F(PakFormatTest, ArchivesOnDiskMountAndReadAgainPerEntry) {
   EXPECT_EQ(contents((folder / "disk" / "two.txt").string()), "22");
 }
 
+// A disk archive is reopened through the layer for every entry it reads.
+// One whose entries hold its own name ("Dir/.pak" holding ".pak"), or an
+// archive nested in it, must not be reopened from inside itself: that would
+// recurse until the stack ran out.
+TEST_F(PakFormatTest, ADiskArchiveIsNeverReopenedFromInsideItself) {
+  const testing::TempTree tree;
+  const std::string nested = testing::text(PakBytes().add("y.txt", "Y").build());
+  tree.file("Dir/.pak", testing::text(PakBytes().add(".pak", "SELF").add("x.txt", "X").add("b.pak", nested).build()));
+  const std::string dir = (tree.root() / "Dir").string();
+  ASSERT_TRUE(files.mountByExtension(dir + "/.pak"));
+  ASSERT_TRUE(files.mountByExtension(dir + "/b.pak"));  // its bytes are the entry b.pak above
+  EXPECT_EQ(contents(dir + "/x.txt"), "X");
+  EXPECT_EQ(contents(dir + "/.pak"), "SELF") << "the entry hides the archive's own file";
+  EXPECT_EQ(contents(dir + "/b/y.txt"), "Y");
+  // With the file gone nothing is left to read the entries from.
+  fs::remove(tree.root() / "Dir" / ".pak");
+  EXPECT_EQ(contents(dir + "/x.txt"), "<missing>");
+  EXPECT_EQ(contents(dir + "/b/y.txt"), "<missing>");
+}
+
 TEST_F(PakFormatTest, AnEntryStillOpensWithFifteenHandlesInUse) {
   ASSERT_TRUE(mount("data.pak", PakBytes().add("a.txt", "A")));
   const std::string block = "x";
