@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # larkspin-kit pak: create -> list -> extract round-trips a folder byte for
-# byte; malformed archives and escaping names are refused with one line on
-# stderr and exit 1.
+# byte; malformed archives, escaping names and symbolic links in the target
+# are refused with one line on stderr and exit 1; names the file layer takes
+# for one are extracted once.
 set -euo pipefail
 : "${KIT:?set KIT to the larkspin-kit binary}"
 work=$(mktemp -d)
@@ -62,6 +63,50 @@ for tag in dotdot absolute backslash; do
   [ "$(wc -l < "$work/err")" -eq 1 ] || fail "$tag: expected one line"
   [ ! -e "$work/escape.txt" ] && [ ! -e /tmp/escape.txt ] || fail "$tag: a file escaped"
 done
+# Symbolic links already in the target tree are never written through, at
+# any depth, whether they lead out of it or back into it: the extraction is
+# refused with one line before anything is written.
+mkdir -p "$work/outside"
+echo original > "$work/outside/victim"
+link_case() {  # tag, link path below the target, link target
+  local dest=$work/links-$1
+  mkdir -p "$(dirname "$dest/$2")"
+  ln -s "$3" "$dest/$2"
+  if "$KIT" pak extract "$work/out.pak" "$dest" 2>"$work/err"; then fail "links $1: extract wrote through $2"; fi
+  [ "$(wc -l < "$work/err")" -eq 1 ] || fail "links $1: expected one line, got: $(cat "$work/err")"
+  [ -z "$(find "$dest" "$work/outside" -type f ! -name victim)" ] || fail "links $1: files were written"
+}
+link_case dir-out sub "$work/outside"
+link_case dir-in sub "$work/links-dir-in/elsewhere"
+link_case deeper sub/deeper "$work/outside"
+link_case file-out b.txt "$work/outside/victim"
+link_case file-dangling zero-length "$work/outside/new-file"
+[ "$(cat "$work/outside/victim")" = original ] || fail "links: the file behind a link was changed"
+
+# Names that the file layer takes for one (letter case, '\' for '/', runs
+# of slashes) are one file: the first is written, the later ones are named
+# on stderr and skipped.
+python3 - "$work" <<'PY'
+import struct, sys
+def pak(entries):
+    names = [n for n, _ in entries]
+    at = 20 + sum(16 + len(n) for n in names)
+    recs, data = b'', b''
+    for n, d in entries:
+        recs += struct.pack('<i', len(n)) + n + struct.pack('<iii', at + len(data), len(d), len(d))
+        data += d
+    return struct.pack('<IIiii', 0x6E71, 0x097DD4D3, 1, 3, len(names)) + recs + data
+open(f'{sys.argv[1]}/alike.pak', 'wb').write(pak([
+    (b'Read Me.TXT', b'first'), (b'sub\\Deep/x.bin', b'x1'), (b'read me.txt', b'second'),
+    (b'SUB//deep\\X.BIN', b'x2'), (b'other.txt', b'other')]))
+PY
+"$KIT" pak extract "$work/alike.pak" "$work/alike" 2>"$work/err" || fail "alike: extract failed: $(cat "$work/err")"
+[ "$(cd "$work/alike" && find . -type f | sort | xargs)" = "./Read Me.TXT ./other.txt ./sub/Deep/x.bin" ] ||
+  fail "alike: wrote $(cd "$work/alike" && find . -type f | sort | xargs)"
+[ "$(cat "$work/alike/Read Me.TXT")$(cat "$work/alike/sub/Deep/x.bin")" = firstx1 ] || fail "alike: the first did not win"
+[ "$(wc -l < "$work/err")" -eq 2 ] && grep -q "read me.txt" "$work/err" && grep -q 'SUB//deep' "$work/err" ||
+  fail "alike: expected the two skipped names on stderr, got: $(cat "$work/err")"
+
 "$KIT" pak --help | grep -q 'pak create' || fail "pak --help"
 "$KIT" --help | grep -q '^  pak' || fail "--help lists pak"
 echo "kit pak: all checks passed"

@@ -2,14 +2,15 @@
 #include "KitCommands.h"
 
 #include "vfs/PakDirectory.h"
+#include "vfs/VirtualFileSystem.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ constexpr const char* kHelp =
     "list     prints name<TAB>offset<TAB>stored size<TAB>unpacked size per entry,\n"
     "         in directory order\n"
     "extract  writes every entry below DIR; names that would land outside DIR\n"
-    "         (absolute paths, '..') are refused\n";
+    "         (absolute paths, '..') or through a symbolic link already there\n"
+    "         are refused; of names the player takes for one (letter case, '\\'\n"
+    "         or '/') the first is written, the others are named and skipped\n";
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "larkspin-kit pak: %s\n", message.c_str());
@@ -155,6 +158,51 @@ std::optional<fs::path> safeRelativePath(std::string name) {
   return relative;
 }
 
+// An entry to write, at its path below the target folder.
+struct PlannedFile {
+  fs::path relative;
+  const PakRecord* record = nullptr;
+};
+
+// Every entry once: of names the file layer takes for one (ASCII letter
+// case, '\\' or '/', runs of slashes) the first wins, as in lookups, and the
+// others are named on stderr. The names are already known to be safe.
+std::vector<PlannedFile> planExtraction(const std::string& archivePath, const std::vector<PakRecord>& records) {
+  std::vector<PlannedFile> planned;
+  std::map<std::string, const PakRecord*> byLookupName;
+  for (const PakRecord& record : records) {
+    const fs::path relative = *safeRelativePath(record.storedName);
+    const auto [first, isNew] = byLookupName.emplace(normalizedPath(relative.generic_string()), &record);
+    if (isNew) {
+      planned.push_back({relative, &record});
+    } else {
+      std::fprintf(stderr, "larkspin-kit pak: %s: entry '%s' skipped, the same name as '%s'\n", archivePath.c_str(),
+                   record.storedName.c_str(), first->second->storedName.c_str());
+    }
+  }
+  return planned;
+}
+
+// What stands in the way of writing `relative` below root as a plain file
+// in plain folders: a component that is a symbolic link (nothing is ever
+// written through one, wherever it leads), or one of the wrong kind. Empty
+// when nothing does.
+std::string obstacleTo(const fs::path& root, const fs::path& relative) {
+  fs::path at = root;
+  for (auto part = relative.begin(); part != relative.end(); ++part) {
+    at /= *part;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(at, error);
+    if (status.type() == fs::file_type::not_found) return {};
+    if (error) return at.string() + ": " + error.message();
+    if (fs::is_symlink(status)) return at.string() + ": a symbolic link, not written through";
+    const bool last = std::next(part) == relative.end();
+    if (last ? !fs::is_regular_file(status) : !fs::is_directory(status))
+      return at.string() + (last ? ": not a regular file" : ": not a folder");
+  }
+  return {};
+}
+
 int extract(const std::string& archivePath, const fs::path& folder) {
   std::string problem;
   std::optional<LoadedArchive> archive = loadArchive(archivePath, problem);
@@ -169,18 +217,18 @@ int extract(const std::string& archivePath, const fs::path& folder) {
   if (error) return fail(folder.string() + ": " + error.message());
   const fs::path root = fs::canonical(folder, error);
   if (error) return fail(folder.string() + ": " + error.message());
-  std::set<fs::path> written;  // the first of duplicate names wins, as in lookups
-  for (const PakRecord& record : archive->records) {
-    const fs::path target = root / *safeRelativePath(record.storedName);
-    if (!written.insert(target).second) continue;
+  const std::vector<PlannedFile> planned = planExtraction(archivePath, archive->records);
+  // Refused before anything is written; checked again before each write.
+  for (const PlannedFile& file : planned)
+    if (std::string obstacle = obstacleTo(root, file.relative); !obstacle.empty()) return fail(obstacle);
+  for (const PlannedFile& file : planned) {
+    const fs::path target = root / file.relative;
     fs::create_directories(target.parent_path(), error);
-    // A link planted below the folder must not carry a write outside it.
-    const fs::path parent = fs::canonical(target.parent_path(), error);
-    const auto [rootEnd, parentIt] = std::mismatch(root.begin(), root.end(), parent.begin(), parent.end());
-    (void)parentIt;
-    if (error || rootEnd != root.end()) return fail(target.string() + ": outside the target folder");
-    const auto bytes = std::span(archive->bytes).subspan(static_cast<size_t>(record.offset),
-                                                         static_cast<size_t>(record.storedSize));
+    if (error) return fail(target.parent_path().string() + ": " + error.message());
+    if (std::string obstacle = obstacleTo(root, file.relative); !obstacle.empty()) return fail(obstacle);
+    const auto bytes =
+        std::span(archive->bytes)
+            .subspan(static_cast<size_t>(file.record->offset), static_cast<size_t>(file.record->storedSize));
     if (!writeFile(target, bytes)) return fail(target.string() + ": cannot be written");
   }
   return 0;
