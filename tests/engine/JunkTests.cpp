@@ -5,6 +5,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/TrackRender.h"
+#include "support/TempTree.h"
 
 namespace larkspin::engine::testing {
 namespace {
@@ -13,13 +14,6 @@ namespace fs = std::filesystem;
 
 class Junk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::path(::testing::TempDir()) / "larkspin-junk";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
   std::string write(const std::string& name, const std::vector<char>& bytes) const {
     const fs::path path = folder / name;
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -38,7 +32,8 @@ class Junk : public ::testing::Test {
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
   }
-  fs::path folder;
+  larkspin::testing::TempTree tree;
+  const fs::path& folder = tree.root();
 };
 
 TEST_F(Junk, NeitherStreamNorModuleLoads) {

@@ -11,6 +11,7 @@
 #include "engine/ModuleSource.h"
 #include "engine/Pcm16.h"
 #include "engine/TrackRender.h"
+#include "support/TempTree.h"
 
 namespace larkspin::engine::testing {
 namespace {
@@ -91,7 +92,8 @@ std::vector<std::int16_t> readPcm16(const std::string& path, int* rate) {
 class KitRender : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(KitRender, MatchesLibopenmptSampleForSample) {
-  const std::string out = ::testing::TempDir() + "/kit-render.wav";
+  const larkspin::testing::TempTree tree;
+  const std::string out = (tree.root() / "kit-render.wav").string();
   const std::string command = std::string(LARKSPIN_KIT) + " render '" + GetParam() + "' '" + out + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   int rate = 0;
@@ -102,7 +104,6 @@ TEST_P(KitRender, MatchesLibopenmptSampleForSample) {
   int maxDifference = 0;
   for (std::size_t i = 0; i < ours.size(); ++i) maxDifference = std::max(maxDifference, std::abs(ours[i] - theirs[i]));
   EXPECT_EQ(maxDifference, 0);
-  std::remove(out.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(DebianModules, KitRender, ::testing::Values(kS3m, kXm));

@@ -1,5 +1,6 @@
 #include "GfxFixtures.h"
 #include "gfx/BitmapFont.h"
+#include "support/TempTree.h"
 #include "vfs/VirtualFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -126,8 +127,8 @@ TEST(BitmapFont, RefusesAShortTableAndKeepsTheRecords) {
 TEST(BitmapFont, LoadsTheTableThroughTheFileLayer) {
   std::array<GlyphRecord, 256> records{};
   records[69] = {0, 24, 16, 24};
-  const auto folder = std::filesystem::temp_directory_path() / "larkspin-gfx-font-test";
-  std::filesystem::create_directories(folder);
+  const testing::TempTree tree;
+  const std::filesystem::path& folder = tree.root();
   const auto path = folder / "font_blk.afn";
   {
     const auto table = test::glyphTable(records);
@@ -139,7 +140,6 @@ TEST(BitmapFont, LoadsTheTableThroughTheFileLayer) {
   EXPECT_FALSE(font.loadGlyphFile(files, (folder / "missing.afn").string()));
   EXPECT_EQ(font.glyph('E').width, 0);
   EXPECT_TRUE(font.loadGlyphFile(files, path.string()));
-  std::filesystem::remove_all(folder);
   EXPECT_EQ(font.glyph('E').y, 24);
   EXPECT_EQ(font.glyph('E').width, 16);
 }

@@ -1,6 +1,7 @@
 #include "GfxFixtures.h"
 #include "gfx/SkinCanvas.h"
 #include "gfx/Surface.h"
+#include "support/TempTree.h"
 #include "vfs/VirtualFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -179,8 +180,8 @@ TEST(SkinCanvas, RefusesAnIndexItNeverReturned) {
 }
 
 TEST(SkinCanvas, LoadsImagesThroughTheFileLayer) {
-  const auto folder = std::filesystem::temp_directory_path() / "larkspin-gfx-test";
-  std::filesystem::create_directories(folder);
+  const testing::TempTree tree;
+  const std::filesystem::path& folder = tree.root();
   const auto path = folder / "b_play.tga";
   {
     const auto bytes = solidTga(4, 6, bgra(255, 128, 0, 128));
@@ -191,7 +192,6 @@ TEST(SkinCanvas, LoadsImagesThroughTheFileLayer) {
   SkinCanvas canvas;
   const auto loaded = canvas.loadImage(files, path.string(), true);
   const auto missing = canvas.loadImage(files, (folder / "missing.tga").string(), true);
-  std::filesystem::remove_all(folder);
 
   ASSERT_TRUE(loaded.ok()) << describe(loaded.status);
   EXPECT_EQ(loaded.index, 0);

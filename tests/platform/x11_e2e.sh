@@ -30,17 +30,16 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# A free display number: no lock file and no socket.
-display=
-for n in $(seq 61 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || skip "no free display number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# The server takes a free display number itself and tells it on fd 3: a
+# number picked by looking at /tmp could be taken by another server (another
+# test run) in the meantime, and the probe would end up on that one.
+rm -f "$out/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || skip "Xvfb did not start on $display (see $out/xvfb.log)"
+for _ in $(seq 100); do [ -s "$out/display" ] && break; kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
+[ -s "$out/display" ] || skip "Xvfb did not start (see $out/xvfb.log)"
+export DISPLAY=:$(head -1 "$out/display")
+xdpyinfo >/dev/null 2>&1 || skip "Xvfb on $DISPLAY does not answer (see $out/xvfb.log)"
 
 # Waits until the probe has printed a line matching the pattern (10 s at most).
 wait_line() {

@@ -1,6 +1,7 @@
 // Every file of the skin: present in data.pak, the exact TGA layout the
 // player reads, and the same bytes on every build.
 #include "SkinFixture.h"
+#include "support/TempTree.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -60,8 +61,8 @@ TEST(SkinFiles, IconsAndCursorAreWrittenBesideTheArchive) {
 }
 
 TEST(SkinFiles, TheGeneratorWritesTheSameBytesEveryTime) {
-  const std::filesystem::path out = std::filesystem::temp_directory_path() / "larkspin-skin-again";
-  std::filesystem::remove_all(out);
+  const testing::TempTree tree;
+  const std::filesystem::path& out = tree.root();
   const std::string command = std::string("\"") + LARKSPIN_SKIN_GENERATOR + "\" --fonts \"" + LARKSPIN_SKIN_FONTS +
                               "\" --credits \"" + LARKSPIN_SKIN_CREDITS + "\" --data \"" + (out / "data").string() +
                               "\" --extra \"" + (out / "extra").string() + "\"";
@@ -71,7 +72,6 @@ TEST(SkinFiles, TheGeneratorWritesTheSameBytesEveryTime) {
     EXPECT_TRUE(readDiskFile(out / "data" / file.name) == skin.bytes(file.name)) << file.name;
   }
   EXPECT_TRUE(readDiskFile(out / "data" / "font_blk.afn") == skin.bytes("font_blk.afn"));
-  std::filesystem::remove_all(out);
 }
 
 // The window is the cover's shape: transparent corners, soft edges, and the
