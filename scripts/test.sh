@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test: the normal
 # build, the fuzz targets over their seed corpora, and the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a two-minute soak of
+# the player under them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -15,3 +16,7 @@ bash scripts/fuzz-smoke.sh
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan --timeout 900
+
+# Two minutes of the real player under AddressSanitizer, driven as a user
+# would: track changes, seeks, pauses, the credits and the tray.
+bash scripts/soak.sh 2 --asan

@@ -1,0 +1,371 @@
+#!/usr/bin/env bash
+# Soak: drives the real player for MINUTES minutes under its own Xvfb (with
+# xcompmgr, so the layered path runs), a PulseAudio null sink and a system
+# tray, in a folder of real and broken music, and reports what went wrong.
+#
+# usage: scripts/soak.sh MINUTES [--asan]
+#   plays build/larkspin, or build-asan/larkspin with --asan; logs, the
+#   recording and the action log go to build[-asan]/soak/.
+#
+# Every half second the track changes (B, now and then Z); in between come
+# seeks (arrow keys), volume steps, a pause and its resume, a stop and a play,
+# a visit to the credits (the maximise button) and back, and a hide and
+# restore through the tray icon. Meanwhile it watches from outside:
+#   crashes   the player's exit status, and AddressSanitizer / LeakSanitizer /
+#             UndefinedBehaviorSanitizer reports in its log
+#   hangs     a visible window whose picture stays the same for 2 s. The
+#             pointer moves on and off a skin button every step, so a player
+#             that draws frames always changes its picture (the button
+#             lights up and fades; in the credits they scroll)
+#   memory    resident set size (VmRSS) every 10 s, from the first step to
+#             the end
+#   sound     the sink's monitor is recorded (8 kHz mono): gaps (digital
+#             silence over 1 s) and dropouts (30 to 300 ms of it in the middle
+#             of a track) are listed with the actions around them; underruns
+#             are counted from PulseAudio's log
+#   window    steps at which the window was not viewable though it should be
+# Exit 0 when there was no crash, hang, lost window, sanitizer report or
+# unclean exit; 1 otherwise; 77 when a tool, the player or the music is
+# missing. The sound and memory figures are reported, not judged: underruns
+# follow the machine's load.
+set -u
+cd "$(dirname "$0")/.."
+repo=$PWD
+
+usage() { echo "usage: scripts/soak.sh MINUTES [--asan]" >&2; exit 2; }
+[ $# -ge 1 ] && [[ $1 =~ ^[0-9]+$ ]] && [ "$1" -gt 0 ] || usage
+minutes=$1
+build=build
+case ${2:-} in "") ;; --asan) build=build-asan ;; *) usage ;; esac
+player=$repo/$build/larkspin
+out=$repo/$build/soak
+
+skip() { echo "soak: SKIP: $*" >&2; exit 77; }
+note() { echo "soak: $*"; }
+[ -x "$player" ] || skip "no player at $player (build it first)"
+for tool in Xvfb xcompmgr trayer xdotool xwininfo import md5sum pulseaudio pactl pacat parec sox lame od awk; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh)"
+done
+modules=(/usr/share/games/gl-117/music/*.s3m /usr/share/games/frozen-bubble/snd/*.xm)
+[ -f "${modules[0]}" ] || skip "no Debian modules (gl-117-data, fb-music-high)"
+
+mkdir -p "$out"
+rm -rf "${out:?}"/*
+
+# --- Services, stopped on every way out ------------------------------------------
+xvfb_pid= pulse_pid= keep_pid= comp_pid= tray_pid= player_pid= rec_pid= scratch=
+stop_pid() {  # politely, then after 5 s for good
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+}
+cleanup() {
+  local pid
+  for pid in $player_pid $rec_pid $tray_pid $comp_pid $keep_pid $pulse_pid $xvfb_pid; do stop_pid "$pid"; done
+  player_pid= rec_pid= tray_pid= comp_pid= keep_pid= pulse_pid= xvfb_pid=
+  [ -n "$scratch" ] && rm -rf "$scratch"
+  scratch=
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# A private runtime folder and home, so nothing of the machine's own sound or
+# display is touched; no client may start a sound server behind our back.
+scratch=$(mktemp -d /tmp/larkspin-soak.XXXXXX) || skip "mktemp"
+chmod 700 "$scratch"
+export XDG_RUNTIME_DIR=$scratch/run HOME=$scratch/home
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+unset PULSE_SERVER PULSE_SINK PULSE_SOURCE PULSE_COOKIE WAYLAND_DISPLAY
+printf 'autospawn = no\n' >"$scratch/client.conf"
+export PULSE_CLIENTCONFIG=$scratch/client.conf
+
+# wait_for TRIES PID COMMAND...: runs COMMAND every 0.1 s until it succeeds,
+# giving up early when PID has ended.
+wait_for() {
+  local tries=$1 pid=$2
+  shift 2
+  for _ in $(seq "$tries"); do
+    "$@" >/dev/null 2>&1 && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 200 "$xvfb_pid" test -s "$scratch/display" || skip "Xvfb did not start (see $out/xvfb.log)"
+export DISPLAY=:$(head -1 "$scratch/display")
+pulseaudio -v --log-time=1 --daemonize=no --system=no --exit-idle-time=-1 -n --log-target=stderr \
+  --load="module-null-sink sink_name=cap" --load=module-native-protocol-unix >"$out/pulse.log" 2>&1 &
+pulse_pid=$!
+wait_for 200 "$pulse_pid" pactl info || skip "PulseAudio did not start (see $out/pulse.log)"
+pactl set-default-sink cap || skip "PulseAudio has no null sink"
+# An idle null sink sleeps up to 2 s between wake-ups, so a stream that
+# connects (the ALSA plugin connects anew after every underrun) is heard only
+# that much later. A stream of zeros keeps it at a device's latency: an
+# underrun then costs what it would cost on a sound card.
+pacat --latency-msec=20 -d cap /dev/zero 2>"$out/pacat.log" &
+keep_pid=$!
+xcompmgr -n >"$out/xcompmgr.log" 2>&1 &
+comp_pid=$!
+has_window() { xwininfo -root -children | grep -q "$1"; }
+wait_for 200 "$comp_pid" has_window '"xcompmgr"' || skip "xcompmgr did not start"
+trayer --edge top --align left --widthtype pixel --width 100 --heighttype pixel --height 24 >"$out/trayer.log" 2>&1 &
+tray_pid=$!
+wait_for 200 "$tray_pid" has_window '"panel": ("panel" "trayer")' || skip "trayer did not start"
+
+# --- The music: real, short, silent and broken files, and one M3U entry for
+# a file that is not there. Each quiet entry sits between two that sound, so
+# no two half-second steps in a row should be silent. ---------------------------------
+music=$scratch/music
+mkdir -p "$music/modules" "$music/made"
+cp "${modules[@]}" "$music/modules/"
+{
+  sox -n -r 44100 -c 2 "$music/made/tone.ogg" synth 6 sine 440 vol 0.5 &&
+    sox -n -r 48000 -c 1 "$music/made/sweep.wav" synth 4 sine 200-2000 vol 0.5 &&
+    sox -n -r 44100 -c 2 "$scratch/mp3-source.wav" synth 5 sine 660 vol 0.5 &&
+    lame --quiet -b 128 "$scratch/mp3-source.wav" "$music/made/tone.mp3" &&
+    sox -n -r 44100 -c 2 "$music/made/short.wav" synth 0.3 sine 880 vol 0.5 &&
+    sox -n -r 44100 -c 2 -b 16 "$music/made/silent.wav" trim 0 2
+} >"$out/sox.log" 2>&1 || skip "sox or lame could not make the fixtures (see $out/sox.log)"
+head -c 60000 /dev/urandom >"$music/made/random.xm"
+: >"$music/made/zero.mod"
+head -c 3000 "$music/made/tone.ogg" >"$music/made/truncated.ogg"
+sounding=("$music"/modules/* "$music"/made/tone.ogg "$music"/made/sweep.wav "$music"/made/tone.mp3)
+quiet=(made/random.xm made/short.wav made/zero.mod made/silent.wav made/missing.ogg made/truncated.ogg)
+{
+  echo "#EXTM3U"
+  for i in "${!sounding[@]}"; do
+    echo "${sounding[i]#"$music"/}"
+    [ "$i" -lt ${#quiet[@]} ] && echo "${quiet[i]}"
+  done
+} >"$music/disk.m3u"
+entries=$(grep -vc '^#' "$music/disk.m3u")
+note "music: $entries entries in disk.m3u, ${#quiet[@]} of them broken, silent, very short or missing"
+
+# --- The player ----------------------------------------------------------------------
+# The sound monitor is recorded from before the player starts; every time in
+# the action log is seconds since then.
+parec -d cap.monitor --rate=8000 --channels=1 --format=s16le >"$out/sound.raw" 2>"$out/parec.log" &
+rec_pid=$!
+t0=$(date +%s.%N)
+now() { awk -v t0="$t0" -v t="$(date +%s.%N)" 'BEGIN { printf "%.2f", t - t0 }'; }
+act() { echo "$(now) $*" >>"$out/actions.log"; }
+
+export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1
+(cd "$music" && exec "$player") >"$out/player.log" 2>&1 &
+player_pid=$!
+act "start $player"
+wid=
+for _ in $(seq 600); do
+  wid=$(xdotool search --name '^Larkspin\[one\]$' 2>/dev/null | head -1)
+  [ -n "$wid" ] && break
+  kill -0 "$player_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$wid" ] || { echo "soak: FAIL: no player window within 60 s" >&2; tail -20 "$out/player.log" >&2; exit 1; }
+
+wx= wy=
+window_state() {  # sets wx, wy; prints the map state
+  local info
+  info=$(xwininfo -id "$wid" 2>/dev/null) || return 1
+  wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  sed -n 's/.*Map State: *//p' <<<"$info"
+}
+rest() { xdotool mousemove $((wx + 330)) $((wy + 30)); }
+hover() { xdotool mousemove $((wx + 86)) $((wy + 195)); }  # the previous button
+click() { xdotool mousemove $((wx + $1)) $((wy + $2)) sleep 0.1 click 1 sleep 0.1 mousemove $((wx + 330)) $((wy + 30)); }
+key() { xdotool key "$@"; }
+picture() { import -window "$wid" -depth 8 rgba:- 2>/dev/null | md5sum | cut -c1-32; }
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$player_pid/status" 2>/dev/null; }
+# The main (GUI) thread's state and CPU ticks, for the hang report.
+gui_thread() { awk '{ print "state " $3 ", cpu ticks " $14 + $15 }' "/proc/$player_pid/task/$player_pid/stat" 2>/dev/null; }
+
+tray_icon() {  # "x y" of the docked icon, or nothing
+  xwininfo -root -tree 2>/dev/null | grep '"larkspin-tray"' | grep -oE '\+[0-9]+\+[0-9]+$' | head -1 |
+    sed 's/^+\([0-9]*\)+\([0-9]*\)$/\1 \2/'
+}
+icon=
+for _ in $(seq 100); do
+  icon=$(tray_icon)
+  [ -n "$icon" ] && break
+  sleep 0.1
+done
+[ -n "$icon" ] && note "tray icon at $icon" || note "the icon never docked: no tray round trips"
+sleep 8  # past the intro logo, whose hold is a still picture
+window_state >/dev/null
+rest
+
+# --- Driving ---------------------------------------------------------------------------
+# One step per half second, in cycles of 40 steps (20 s). Keys are sent only
+# in the cover scene: any key ends the credits at once.
+end_time=$(($(date +%s) + 60 * minutes))
+load_start=$(cut -d' ' -f1 /proc/loadavg)
+step=0 changes=0 hangs=0 lost=0 crashed= frozen_since= frozen_reported= last_picture= rss_start= rss_end= rss_max=0
+scene=cover  # cover, credits, hidden
+next_tick=$(date +%s.%N)
+while [ "$(date +%s)" -lt "$end_time" ]; do
+  if ! kill -0 "$player_pid" 2>/dev/null; then
+    wait "$player_pid"
+    crashed=$?
+    player_pid=
+    act "the player ended by itself with status $crashed"
+    break
+  fi
+  state=$(window_state) || state=gone
+  if [ "$scene" != hidden ] && [ "$state" != IsViewable ]; then
+    lost=$((lost + 1))
+    act "the window is $state, not viewable"
+  fi
+  phase=$((step % 40))
+  [ $((step % 2)) = 0 ] && rest || hover
+  case $phase in
+    15) click 134 27; scene=credits; act "maximise: credits" ;;
+    21) click 60 200; scene=cover; act "click beside the credits: back" ;;
+    27) if [ -n "$icon" ]; then
+          xdotool mousemove $(( ${icon% *} + 4 )) $(( ${icon#* } + 4 )) click 1
+          scene=hidden; act "tray icon, left click: hide"
+        fi ;;
+    30) if [ "$scene" = hidden ]; then
+          xdotool mousemove $(( ${icon% *} + 4 )) $(( ${icon#* } + 4 )) click 3
+          scene=cover; act "tray icon, right click: restore"
+          frozen_since=
+        fi ;;
+  esac
+  if [ "$scene" = cover ] && [ "$state" = IsViewable ]; then
+    # These steps leave the track as it is, so that what they do is heard.
+    case $phase in
+      3) key Right Right Right; act "seek forward x3" ;;
+      5) key Left; act "seek back" ;;
+      11) key c; act "pause" ;;
+      12) key c; act "resume" ;;
+      33) key v; act "stop" ;;
+      34) key x; act "play" ;;
+      *)
+        case $phase in
+          7) key Down; act "volume down" ;;
+          8) key Up; act "volume up" ;;
+        esac
+        if [ $((step % 7)) = 6 ]; then key z; act "previous"; else key b; act "next"; fi
+        changes=$((changes + 1))
+        ;;
+    esac
+  fi
+  # Hangs: the picture of a viewable window must change within 2 s.
+  if [ "$state" = IsViewable ] && [ "$scene" != hidden ]; then
+    p=$(picture)
+    t=$(date +%s.%N)
+    if [ -n "$p" ] && [ "$p" != "$last_picture" ]; then
+      last_picture=$p frozen_since= frozen_reported=
+    elif [ -z "$frozen_since" ]; then
+      frozen_since=$t frozen_gui=$(gui_thread)
+    elif [ -z "$frozen_reported" ] && awk -v a="$frozen_since" -v b="$t" 'BEGIN { exit !(b - a >= 2) }'; then
+      hangs=$((hangs + 1)) frozen_reported=1
+      act "HANG: the picture has not changed since $(awk -v a="$frozen_since" -v t0="$t0" 'BEGIN { printf "%.2f", a - t0 }') s (GUI thread then: $frozen_gui; now: $(gui_thread))"
+    fi
+  else
+    frozen_since= last_picture=
+  fi
+  if [ $((step % 20)) = 0 ]; then
+    r=$(rss_kib)
+    if [ -n "$r" ]; then
+      echo "$(now) $r" >>"$out/rss.log"
+      [ -z "$rss_start" ] && rss_start=$r
+      rss_end=$r
+      [ "$r" -gt "$rss_max" ] && rss_max=$r
+    fi
+  fi
+  step=$((step + 1))
+  next_tick=$(awk -v t="$next_tick" 'BEGIN { printf "%.3f", t + 0.5 }')
+  pause=$(awk -v t="$next_tick" -v n="$(date +%s.%N)" 'BEGIN { d = t - n; printf "%.3f", (d > 0 ? d : 0) }')
+  sleep "$pause"
+done
+
+# --- The end: close through the credits, as a user would ------------------------------
+exit_status=$crashed
+if [ -n "$player_pid" ]; then
+  window_state >/dev/null
+  if [ "$scene" = hidden ]; then
+    xdotool mousemove $(( ${icon% *} + 4 )) $(( ${icon#* } + 4 )) click 3
+    sleep 1
+  fi
+  [ "$scene" = credits ] && { click 60 200; sleep 2; }
+  act "close"
+  click 144 27
+  sleep 3
+  act "click beside the credits: end"
+  click 60 200
+  for _ in $(seq 300); do kill -0 "$player_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$player_pid" 2>/dev/null; then
+    act "HANG: still running 30 s after the closing clicks"
+    hangs=$((hangs + 1))
+    stop_pid "$player_pid"
+    exit_status=killed
+  else
+    wait "$player_pid"
+    exit_status=$?
+  fi
+  player_pid=
+fi
+sleep 0.5
+stop_pid "$rec_pid"
+rec_pid=
+
+# --- Sound: runs of digital silence (|sample| <= 2 of 32767) up to the closing
+# click (the close fades out on purpose). A gap is a run over 1 s: more than a
+# track change, a pause or a stop (each a half-second step) explains. A
+# dropout is a run of 30 ms or more that starts 0.4 s or later after the last
+# action and ends within 0.3 s, in the middle of a track: an underrun, or a
+# block the mixer left out (or a rest in a module's music). Underruns are
+# counted apart: after each one the ALSA plugin connects a new stream, which
+# PulseAudio logs. ---------------------------------------------------------
+closed_at=$(awk '$2 == "close" { print $1 }' "$out/actions.log")
+od -An -v -td2 -w32 "$out/sound.raw" |
+  awk -v rate=8000 -v stop="${closed_at:-1e12}" '
+    NR == FNR { acts[++nacts] = $1; next }
+    function report(   at) {  # runs come in time order, so k only moves on
+      at = start / rate
+      while (k < nacts && acts[k + 1] <= at) k++
+      last = k ? acts[k] : -1
+      if (run >= rate) printf "gap %.2f %.2f\n", at, run / rate
+      else if (run >= 0.03 * rate && run <= 0.3 * rate && at - last >= 0.4) printf "dropout %.2f %.3f\n", at, run / rate
+    }
+    { for (i = 1; i <= NF && n < stop * rate; i++) {
+        if ($i <= 2 && $i >= -2) { if (run == 0) start = n; run++ }
+        else { if (run >= 0.03 * rate) report(); run = 0 }
+        n++ } }
+    END { if (run >= 0.03 * rate) report() }' "$out/actions.log" - >"$out/silences.log"
+recorded=$(awk -v b="$(stat -c %s "$out/sound.raw")" -v c="$closed_at" 'BEGIN { s = b / 16000; printf "%.0f", (c != "" && c < s ? c : s) }')
+# Each gap and dropout with the actions from half a second before it to its end.
+while read -r kind start length; do
+  echo "$kind at $start s, $length s:"
+  awk -v a="$start" -v b="$length" '$1 >= a - 0.5 && $1 <= a + b { print "    " $0 }' "$out/actions.log" | head -12
+done <"$out/silences.log" >"$out/silences-explained.log"
+gaps=$(grep -c '^gap' "$out/silences.log")
+dropouts=$(grep -c '^dropout' "$out/silences.log")
+underruns=$(($(grep -c 'Created input .*"ALSA Playback"' "$out/pulse.log") - 1))
+longest=$(grep '^gap' "$out/silences.log" | sort -k3 -g | tail -1 | awk '{ print $3 " s at " $2 " s" }')
+
+sanitizer=$(grep -cE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$out/player.log")
+mib() { [ -n "$1" ] && awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }' || echo "n/a"; }
+echo
+echo "soak summary: $minutes min of $build/larkspin ($entries playlist entries)"
+echo "  machine load:    1-minute load average $load_start at the start, $(cut -d' ' -f1 /proc/loadavg) at the end (on $(nproc) cores)"
+echo "  tracks changed:  $changes (next / previous keys sent on the cover, one per half second)"
+echo "  actions:         $(wc -l <"$out/actions.log") in $out/actions.log"
+echo "  RSS:             start $(mib "$rss_start") (first step), end $(mib "$rss_end"), max $(mib "$rss_max")"
+echo "  sound:           $recorded s recorded up to the close"
+echo "    gaps:          $gaps runs of digital silence over 1 s${longest:+ (longest $longest)}"
+echo "    dropouts:      $dropouts runs of 30 to 300 ms in the middle of a track"
+echo "    underruns:     $underruns (the player's sound stream connected anew)"
+echo "  hangs:           $hangs (no new frame for 2 s)"
+echo "  window lost:     $lost steps with the window not viewable outside a tray hide"
+echo "  crashes:         $([ -n "$crashed" ] && echo "the player ended by itself, status $crashed" || echo none)"
+echo "  exit status:     $exit_status"
+echo "  sanitizer:       $sanitizer reports in $out/player.log"
+[ -s "$out/silences.log" ] && { echo "  silences, with the actions around them:"; sed 's/^/    /' "$out/silences-explained.log" | head -80; }
+grep HANG "$out/actions.log" | sed 's/^/  /'
+[ -z "$crashed" ] && [ "$hangs" = 0 ] && [ "$lost" = 0 ] && [ "$exit_status" = 0 ] && [ "$sanitizer" = 0 ]
