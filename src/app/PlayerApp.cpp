@@ -17,6 +17,7 @@ std::string describe(const RunResult& result) {
   switch (result.outcome) {
     case RunOutcome::Finished: return "The player ran and ended normally.";
     case RunOutcome::SkinMissing: return "The skin is damaged: " + result.detail + " could not be loaded.";
+    case RunOutcome::NoBackBuffer: return "The back buffer of " + result.detail + " pixels could not be made.";
     case RunOutcome::NoWindow: return "The player's window could not be created (is there a display?).";
   }
   return {};
@@ -46,7 +47,7 @@ RunResult PlayerApp::start() {
   RunResult skin = loadSkin();
   if (skin.outcome != RunOutcome::Finished) return skin;
   if (!canvas->makeBackBuffer(coverImage->width(), coverImage->height())) {
-    return {RunOutcome::SkinMissing, "data/cover.tga"};
+    return {RunOutcome::NoBackBuffer, std::to_string(coverImage->width()) + " x " + std::to_string(coverImage->height())};
   }
   createWindow();
   if (!platform_.windowExists()) return {RunOutcome::NoWindow, {}};

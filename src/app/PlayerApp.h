@@ -59,13 +59,14 @@ struct ClientPoint {
 // How a run ended, and the one place that turns it into words.
 enum class RunOutcome {
   Finished,     // the window was created, the player ran until it was gone
-  SkinMissing,  // a skin file (named in RunResult::detail) could not be loaded
-  NoWindow,     // the window could not be created (no display)
+  SkinMissing,   // a skin file (named in RunResult::detail) could not be loaded
+  NoBackBuffer,  // the back buffer (its size in RunResult::detail) could not be made
+  NoWindow,      // the window could not be created (no display)
 };
 
 struct [[nodiscard]] RunResult {
   RunOutcome outcome = RunOutcome::Finished;
-  std::string detail;  // the skin file that failed, for SkinMissing
+  std::string detail;  // the skin file that failed, or the back buffer's size
 };
 
 [[nodiscard]] std::string describe(const RunResult& result);
