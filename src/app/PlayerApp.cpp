@@ -1,5 +1,6 @@
 #include "app/PlayerApp.h"
 
+#include "app/ProblemReport.h"
 #include "playlist/TrackDiscovery.h"
 #include "vfs/VirtualFileSystem.h"
 
@@ -11,6 +12,8 @@ namespace {
 // The audio output the player asks for: the default device at 44100 Hz.
 constexpr int32_t kAudioDevice = 1;
 constexpr uint32_t kAudioFrequency = 44100;
+// What the ticker shows when there is no sound output.
+constexpr std::string_view kNoSoundTitle = "Sound Device Not Found";
 }  // namespace
 
 std::string describe(const RunResult& result) {
@@ -51,9 +54,14 @@ RunResult PlayerApp::start() {
   }
   createWindow();
   if (!platform_.windowExists()) return {RunOutcome::NoWindow, {}};
-  (void)audio_.init(kAudioDevice, kAudioFrequency);
+  if (!audio_.init(kAudioDevice, kAudioFrequency)) {
+    // Say so, rather than look like a player with an empty list.
+    soundUnavailable_ = true;
+    reportProblem("the sound output could not be opened; the player stays silent.");
+    setTitle(kNoSoundTitle);
+  }
   buildPlaylist();
-  runCommand(PlayerCommand::Play);
+  startPlayback();
   return {};
 }
 
