@@ -198,11 +198,13 @@ class Platform {
   // Sets the three lights from the three low bits (other bits ignored).
   // False when not open or the write failed.
   virtual bool setKeyboardLights(uint32_t flags) = 0;
-  // Gives the device back (the kernel LEDs' triggers are restored).
+  // Gives the device back to the lock keys (see KeyboardLightDevice::
+  // handBack): the kernel LEDs get their triggers again, and the lights of
+  // keys that are locked are lit when the lock states can be read.
   virtual void closeKeyboardLights() = 0;
   // The toggle states of the lock keys as KeyboardLight bits (Scroll 1,
-  // Num 2, Caps 4); 0 where they cannot be read.
-  [[nodiscard]] virtual uint32_t lockStates() const = 0;
+  // Num 2, Caps 4); nullopt where they cannot be read.
+  [[nodiscard]] virtual std::optional<uint32_t> lockStates() const = 0;
 
   // --- Shell -------------------------------------------------------------------
 

@@ -313,7 +313,13 @@ std::optional<uint32_t> X11Platform::queryKeyboardLights() {
 
 bool X11Platform::setKeyboardLights(uint32_t flags) { return lights_ && lights_->set(flags); }
 
-uint32_t X11Platform::lockStates() const { return lockStatesOf(connection_.display()); }
+void X11Platform::closeKeyboardLights() {
+  if (!lights_) return;
+  lights_->handBack(lockStates());
+  lights_.reset();
+}
+
+std::optional<uint32_t> X11Platform::lockStates() const { return lockStatesOf(connection_.display()); }
 
 // --- Shell ------------------------------------------------------------------
 
