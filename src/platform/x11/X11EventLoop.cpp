@@ -77,16 +77,19 @@ void X11Platform::dispatchPending() {
   }
   wake_.runPending();
   children_.reap();
+  if (signals_ && signals_->takePending()) destroyWindow();
 }
 
 void X11Platform::waitForWork(Clock::duration timeout) {
   Display* display = connection_.display();
   // Events Xlib has already read would not wake poll.
   if (XEventsQueued(display, QueuedAfterFlush) > 0) return;
-  std::array<pollfd, 2> fds{{{ConnectionNumber(display), POLLIN, 0}, {wake_.descriptor(), POLLIN, 0}}};
-  const nfds_t count = wake_.descriptor() >= 0 ? 2 : 1;
+  // A descriptor of -1 is passed over by poll.
+  std::array<pollfd, 3> fds{{{ConnectionNumber(display), POLLIN, 0},
+                             {wake_.descriptor(), POLLIN, 0},
+                             {signals_ ? signals_->descriptor() : -1, POLLIN, 0}}};
   const timespec wait = toTimespec(timeout);
-  while (::ppoll(fds.data(), count, &wait, nullptr) < 0 && errno == EINTR) {
+  while (::ppoll(fds.data(), fds.size(), &wait, nullptr) < 0 && errno == EINTR) {
   }
 }
 

@@ -29,6 +29,12 @@ constexpr int32_t kMaxWindowSide = 32767;
 
 X11Platform::X11Platform(std::filesystem::path ledRoot) : ledRoot_(std::move(ledRoot)) {
   if (!connection_.valid()) return;
+  signals_ = std::make_unique<TerminationSignals>();
+  // The lock states cannot be read any more: the lights go back to the
+  // kernel's triggers alone.
+  setDisplayLostAction([this] {
+    if (lights_) lights_->handBack(std::nullopt);
+  });
   Display* display = connection_.display();
   const VisualChoice argb = findArgbVisual(display, connection_.screen());
   layered_ = argb.found() && connection_.selectionOwned(connection_.atoms().compositorSelection);
@@ -43,6 +49,7 @@ X11Platform::X11Platform(std::filesystem::path ledRoot) : ledRoot_(std::move(led
 }
 
 X11Platform::~X11Platform() {
+  setDisplayLostAction(nullptr);
   // The window procedure is the core's; it may be gone already.
   proc_ = nullptr;
   destroyWindow();

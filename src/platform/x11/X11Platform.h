@@ -3,6 +3,10 @@
 // core's window messages. See Platform.h for the contract of every
 // operation; this header only adds what is particular to X11.
 //
+// Ends: the loop also ends on SIGINT, SIGTERM or SIGHUP (the window is
+// destroyed, so the core shuts down as after a close); a broken connection
+// ends the process (see setDisplayLostAction), the lights given back first.
+//
 // Layered = a 32-bit ARGB window while a compositing manager owns
 // _NET_WM_CM_S<screen> when the Platform opens. Otherwise the window is a
 // 24-bit one, cut by an XShape bounding region.
@@ -10,6 +14,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/ChildProcess.h"
+#include "platform/linux/TerminationSignals.h"
 #include "platform/linux/WakeQueue.h"
 #include "platform/x11/Cursors.h"
 #include "platform/x11/Presenter.h"
@@ -115,6 +120,8 @@ class X11Platform final : public Platform {
   WindowProc proc_;
   TickCallback tick_;
   WakeQueue wake_;
+  // SIGINT, SIGTERM and SIGHUP end the loop like a destroyed window.
+  std::unique_ptr<TerminationSignals> signals_;
   ChildReaper children_;
   std::unique_ptr<KeyboardLightDevice> lights_;
 
