@@ -22,6 +22,8 @@
 #                        after the short one the real one is heard
 #         windows-m3u    a playlist written on Windows (backslashes, other
 #                        letter case) plays its tracks
+#         tray-frozen    a tray that never takes the icon in: minimise
+#                        leaves the window on the screen until it does
 #         no-display     without DISPLAY the player ends by itself with 1
 #                        and one line on stderr
 # Exit 0 pass, 1 fail, 77 skipped (a tool or fixture is missing, or Xvfb or
@@ -98,7 +100,7 @@ for tool in Xvfb xdotool xwininfo import convert od awk pulseaudio pactl parec s
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 case $mode in plays | close-layered) command -v xcompmgr >/dev/null || skip "xcompmgr is not installed" ;; esac
-[ "$mode" = tray ] && { command -v trayer >/dev/null || skip "trayer (a system tray) is not installed"; }
+case $mode in tray*) command -v trayer >/dev/null || skip "trayer (a system tray) is not installed" ;; esac
 
 # --- Fixtures: a short folder of music -----------------------------------------
 # A stream first (a steady 440 Hz tone, whose pitch the recording can confirm),
@@ -522,8 +524,29 @@ tray)
   xdotool mousemove $(( wx + rest_x )) $(( wy + rest_y ))
   wait_scene cover "$cover" >/dev/null
   note "the cover is back"
+  # Hidden again, then the tray goes away: the window must come back.
+  xdotool mousemove $(( ix + 4 )) $(( iy + 4 )) click 1
+  wait_map_state IsUnMapped "hidden once more"
+  kill "$tray_pid"; wait "$tray_pid" 2>/dev/null; tray_pid=
+  wait_map_state IsViewable "the tray went away while the window was hidden"
   click 144 27
   wait_exit "a close click after the tray round trip"
+  ;;
+tray-frozen)
+  # A tray that owns its selection but never takes the icon in.
+  start_tray
+  kill -STOP "$tray_pid"
+  start_player
+  wait_scene cover "$cover" >/dev/null
+  click 124 27  # the minimise button
+  sleep 2
+  xwininfo -id "$wid" | grep -q 'Map State: IsViewable' || fail "the window was hidden with no icon to bring it back"
+  note "minimise with an icon that never docked leaves the window reachable"
+  kill -CONT "$tray_pid"
+  for _ in $(seq 200); do xwininfo -root -tree | grep -q '"larkspin-tray"' && break; sleep 0.1; done
+  sleep 1
+  click 124 27
+  wait_map_state IsUnMapped "minimise once the icon has docked"
   ;;
 signals)
   for signal in TERM INT HUP; do

@@ -41,6 +41,7 @@ class FakePlatform final : public Platform {
   bool createSucceeds = true;
   bool lightsAvailable = true;
   ScreenSize screen{1280, 1024};
+  ScreenPoint screenTopLeft{};  // screenOrigin()
   ScreenPoint pointer{};
   std::optional<uint32_t> locks = 0;  // lockStates(); nullopt: unreadable
   uint32_t lights = 0;          // the device's current flags (query / set)
@@ -53,6 +54,7 @@ class FakePlatform final : public Platform {
   // --- What tests read ----------------------------------------------------------
   std::vector<Presented> presents;
   std::vector<std::vector<RowRun>> shapes;
+  std::vector<std::vector<RowRun>> inputShapes;
   std::vector<ScreenPoint> moves;
   std::vector<ShowCommand> showCommands;
   std::vector<PointerCursor> cursors;
@@ -96,9 +98,11 @@ class FakePlatform final : public Platform {
   void moveWindow(ScreenPoint topLeft) override;
   void showWindow(ShowCommand command) override;
   [[nodiscard]] ScreenSize screenSize() const override { return screen; }
+  [[nodiscard]] ScreenPoint screenOrigin() const override { return screenTopLeft; }
   void present(PixelView picture, uint8_t opacity) override;
   void presentOpaque(PixelView picture) override;
   void setShape(std::span<const RowRun> runs) override { shapes.emplace_back(runs.begin(), runs.end()); }
+  void setInputShape(std::span<const RowRun> runs) override { inputShapes.emplace_back(runs.begin(), runs.end()); }
   [[nodiscard]] ScreenPoint pointerPosition() const override { return pointer; }
   [[nodiscard]] ScreenPoint clientOrigin() const override { return {rect_.left, rect_.top}; }
   void setCapture() override;

@@ -79,10 +79,12 @@ struct Probe {
     const ScreenPoint centre{(r.left + screen.width - r.right) / 2, (r.top + screen.height - r.bottom) / 2};
     show(firstOpacity);
     platform.moveWindow(centre);
+    const auto runs = opaqueRowRuns({cover.pixels(), cover.width(), cover.height()});
     if (!platform.layered()) {
-      const auto runs = opaqueRowRuns({cover.pixels(), cover.width(), cover.height()});
       platform.setShape(runs);
       platform.showWindow(ShowCommand::Show);
+    } else {
+      platform.setInputShape(runs);
     }
   }
 

@@ -264,14 +264,22 @@ release
 grep -q "^LButtonUp $(( 5 - wx )) $(( 5 - wy )) keys=0" "$out/probe.out" || fail "release outside"
 echo "capture holds outside the window"
 
-if [ "$mode" = shaped ]; then
-  # A click where the cover is transparent goes to what lies below.
-  downs=$(count '^LButtonDown')
-  tx=$(awk '/^sample / && $4 ~ /^00/ { print $2 " " $3; exit }' "$out/probe.out")
-  xdotool mousemove $(( wx + ${tx% *} )) $(( wy + ${tx#* } )) click 1 mousemove "$cx" "$cy"
-  wait_line "^MouseMove 215 124 keys=0"
-  [ "$(count '^LButtonDown')" = "$downs" ] || fail "a click outside the shape reached the window"
-  echo "the shape lets clicks through"
+# A click where the cover is transparent goes to what lies below, on both
+# paths (the layered one through its input shape).
+downs=$(count '^LButtonDown')
+tx=$(awk '/^sample / && $4 ~ /^00/ { print $2 " " $3; exit }' "$out/probe.out")
+xdotool mousemove $(( wx + ${tx% *} )) $(( wy + ${tx#* } )) click 1 mousemove "$cx" "$cy"
+wait_line "^MouseMove 215 124 keys=0"
+[ "$(count '^LButtonDown')" = "$downs" ] || fail "a click on a transparent pixel reached the window"
+echo "transparent pixels let clicks through"
+
+# A layout without Latin letters: the hotkeys still arrive as their letters.
+if command -v setxkbmap >/dev/null && setxkbmap -layout ru,us 2>/dev/null; then
+  xdotool key Cyrillic_che
+  wait_line "^KeyUp 0x58"
+  grep -q '^KeyDown 0x58' "$out/probe.out" || fail "Cyrillic che did not arrive as X"
+  setxkbmap -layout us
+  echo "the hotkeys work on a Cyrillic layout"
 fi
 
 # --- Loop: ticks, posts from another thread, posted commands, close ------------------

@@ -54,10 +54,12 @@ class X11Platform final : public Platform {
   void moveWindow(ScreenPoint topLeft) override;
   void showWindow(ShowCommand command) override;
   [[nodiscard]] ScreenSize screenSize() const override;
+  [[nodiscard]] ScreenPoint screenOrigin() const override;
 
   void present(PixelView picture, uint8_t opacity) override;
   void presentOpaque(PixelView picture) override;
   void setShape(std::span<const RowRun> runs) override;
+  void setInputShape(std::span<const RowRun> runs) override;
 
   [[nodiscard]] ScreenPoint pointerPosition() const override;
   [[nodiscard]] ScreenPoint clientOrigin() const override;
@@ -105,6 +107,8 @@ class X11Platform final : public Platform {
   intptr_t deliver(Message message, uintptr_t wParam, intptr_t lParam);
   void copyIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque);
   [[nodiscard]] bool windowManagerRunning() const;
+  void combineShape(int kind, std::span<const RowRun> runs);
+  void onTrayLost();
 
   XConnection connection_;
   std::filesystem::path ledRoot_;
