@@ -41,10 +41,12 @@ class FakePlatform final : public Platform {
   bool createSucceeds = true;
   bool lightsAvailable = true;
   ScreenSize screen{1280, 1024};
+  ScreenPoint screenTopLeft{};  // screenOrigin()
   ScreenPoint pointer{};
-  uint32_t locks = 0;           // lockStates()
+  std::optional<uint32_t> locks = 0;  // lockStates(); nullopt: unreadable
   uint32_t lights = 0;          // the device's current flags (query / set)
   bool lightsQueryFails = false;
+  bool messageBoxesShow = true;  // false: as without a display
   // runUntilWindowGone gives up after this many ticks (a core that never
   // ends must not hang its test).
   int maxTicks = 100000;
@@ -52,6 +54,7 @@ class FakePlatform final : public Platform {
   // --- What tests read ----------------------------------------------------------
   std::vector<Presented> presents;
   std::vector<std::vector<RowRun>> shapes;
+  std::vector<std::vector<RowRun>> inputShapes;
   std::vector<ScreenPoint> moves;
   std::vector<ShowCommand> showCommands;
   std::vector<PointerCursor> cursors;
@@ -95,9 +98,11 @@ class FakePlatform final : public Platform {
   void moveWindow(ScreenPoint topLeft) override;
   void showWindow(ShowCommand command) override;
   [[nodiscard]] ScreenSize screenSize() const override { return screen; }
+  [[nodiscard]] ScreenPoint screenOrigin() const override { return screenTopLeft; }
   void present(PixelView picture, uint8_t opacity) override;
   void presentOpaque(PixelView picture) override;
   void setShape(std::span<const RowRun> runs) override { shapes.emplace_back(runs.begin(), runs.end()); }
+  void setInputShape(std::span<const RowRun> runs) override { inputShapes.emplace_back(runs.begin(), runs.end()); }
   [[nodiscard]] ScreenPoint pointerPosition() const override { return pointer; }
   [[nodiscard]] ScreenPoint clientOrigin() const override { return {rect_.left, rect_.top}; }
   void setCapture() override;
@@ -119,10 +124,11 @@ class FakePlatform final : public Platform {
   [[nodiscard]] std::optional<uint32_t> queryKeyboardLights() override;
   bool setKeyboardLights(uint32_t flags) override;
   void closeKeyboardLights() override;
-  [[nodiscard]] uint32_t lockStates() const override { return locks; }
+  [[nodiscard]] std::optional<uint32_t> lockStates() const override { return locks; }
   void openWebAddress(std::string_view url) override { openedAddresses.emplace_back(url); }
-  void messageBox(std::string_view text, std::string_view caption) override {
-    messageBoxes.emplace_back(std::string(text), std::string(caption));
+  bool messageBox(std::string_view text, std::string_view caption) override {
+    if (messageBoxesShow) messageBoxes.emplace_back(std::string(text), std::string(caption));
+    return messageBoxesShow;
   }
 
  private:
