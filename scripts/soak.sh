@@ -20,9 +20,9 @@
 #   memory    resident set size (VmRSS) every 10 s, from the first step to
 #             the end
 #   sound     the sink's monitor is recorded (8 kHz mono): gaps (digital
-#             silence over 1 s) and dropouts (30 to 300 ms of it in the middle
-#             of a track) are listed with the actions around them; underruns
-#             are counted from PulseAudio's log
+#             silence over 1 s) and dropouts (10 to 300 ms of it cut into loud
+#             sound in the middle of a track) are listed with the actions
+#             around them; underruns are counted from PulseAudio's log
 #   window    steps at which the window was not viewable though it should be
 # Exit 0 when there was no crash, hang, lost window, sanitizer report or
 # unclean exit; 1 otherwise; 77 when a tool, the player or the music is
@@ -317,27 +317,49 @@ rec_pid=
 # --- Sound: runs of digital silence (|sample| <= 2 of 32767) up to the closing
 # click (the close fades out on purpose). A gap is a run over 1 s: more than a
 # track change, a pause or a stop (each a half-second step) explains. A
-# dropout is a run of 30 ms or more that starts 0.4 s or later after the last
-# action and ends within 0.3 s, in the middle of a track: an underrun, or a
-# block the mixer left out (or a rest in a module's music). Underruns are
-# counted apart: after each one the ALSA plugin connects a new stream, which
-# PulseAudio logs. ---------------------------------------------------------
+# dropout is a run of 10 to 300 ms cut into loud sound (over 3000 within 5 ms
+# on both sides), 0.4 s or more after the last action: an underrun, or a
+# block the mixer left out (512 frames, 12 ms). A rest in the music fades
+# out first and is not counted. Underruns are counted apart: after each one
+# the ALSA plugin connects a new stream, which PulseAudio logs. ----------------------
 closed_at=$(awk '$2 == "close" { print $1 }' "$out/actions.log")
 od -An -v -td2 -w32 "$out/sound.raw" |
   awk -v rate=8000 -v stop="${closed_at:-1e12}" '
     NR == FNR { acts[++nacts] = $1; next }
-    function report(   at) {  # runs come in time order, so k only moves on
-      at = start / rate
+    function lastAction(at) {  # runs come in time order, so k only moves on
       while (k < nacts && acts[k + 1] <= at) k++
-      last = k ? acts[k] : -1
+      return k ? acts[k] : -1
+    }
+    function loudBefore(from,   j, m) {  # the peak of the 5 ms before sample from
+      for (j = from - 40; j < from; j++) if (j >= 0 && ring[j % 512] > m) m = ring[j % 512]
+      return m
+    }
+    function ended(   at) {
+      at = start / rate
       if (run >= rate) printf "gap %.2f %.2f\n", at, run / rate
-      else if (run >= 0.03 * rate && run <= 0.3 * rate && at - last >= 0.4) printf "dropout %.2f %.3f\n", at, run / rate
+      else if (run >= 0.01 * rate && run <= 0.3 * rate && at - lastAction(at) >= 0.4 && entered > 3000) {
+        pending = 1; pendingAt = at; pendingLength = run / rate; after = 0; seen = 0
+      }
     }
     { for (i = 1; i <= NF && n < stop * rate; i++) {
-        if ($i <= 2 && $i >= -2) { if (run == 0) start = n; run++ }
-        else { if (run >= 0.03 * rate) report(); run = 0 }
+        x = $i < 0 ? -$i : $i
+        ring[n % 512] = x
+        if (x <= 2) {
+          if (run == 0) start = n
+          if (++run == 80) entered = loudBefore(start)
+        } else {
+          if (run >= 80) ended()
+          run = 0
+        }
+        if (pending) {
+          if (x > after) after = x
+          if (++seen == 40) {
+            if (after > 3000) printf "dropout %.2f %.3f\n", pendingAt, pendingLength
+            pending = 0
+          }
+        }
         n++ } }
-    END { if (run >= 0.03 * rate) report() }' "$out/actions.log" - >"$out/silences.log"
+    END { if (run >= 80) ended() }' "$out/actions.log" - >"$out/silences.log"
 recorded=$(awk -v b="$(stat -c %s "$out/sound.raw")" -v c="$closed_at" 'BEGIN { s = b / 16000; printf "%.0f", (c != "" && c < s ? c : s) }')
 # Each gap and dropout with the actions from half a second before it to its end.
 while read -r kind start length; do
@@ -359,7 +381,7 @@ echo "  actions:         $(wc -l <"$out/actions.log") in $out/actions.log"
 echo "  RSS:             start $(mib "$rss_start") (first step), end $(mib "$rss_end"), max $(mib "$rss_max")"
 echo "  sound:           $recorded s recorded up to the close"
 echo "    gaps:          $gaps runs of digital silence over 1 s${longest:+ (longest $longest)}"
-echo "    dropouts:      $dropouts runs of 30 to 300 ms in the middle of a track"
+echo "    dropouts:      $dropouts runs of 10 to 300 ms cut into loud sound in the middle of a track"
 echo "    underruns:     $underruns (the player's sound stream connected anew)"
 echo "  hangs:           $hangs (no new frame for 2 s)"
 echo "  window lost:     $lost steps with the window not viewable outside a tray hide"
