@@ -34,8 +34,7 @@ TEST(PngFile, KeepsTheSizeAndGivesStraightColoursWithTheirAlpha) {
   // Premultiplied pixels: opaque, half transparent, transparent, a colour
   // above its alpha (not a valid premultiplied value: it saturates), and a
   // dim one whose division rounds.
-  const std::vector<uint32_t> picture = {0xFF102030u, 0x80404040u, 0x00000000u,
-                                         0x10FFFFFFu, 0x40010203u, 0xFFFFFFFFu};
+  const std::vector<uint32_t> picture = {0xFF102030u, 0x80404040u, 0x00000000u, 0x10FFFFFFu, 0x40010203u, 0xFFFFFFFFu};
   std::string problem;
   const auto path = folder.root() / "picture.png";
   ASSERT_TRUE(writePng(path, {picture, 3, 2}, problem)) << problem;
@@ -45,7 +44,7 @@ TEST(PngFile, KeepsTheSizeAndGivesStraightColoursWithTheirAlpha) {
   ASSERT_FALSE(rgba.empty()) << "an RGBA PNG that libpng reads";
   EXPECT_EQ(width, 3u);
   EXPECT_EQ(height, 2u);
-  EXPECT_EQ(rgba, (std::vector<uint8_t>{0x10, 0x20, 0x30, 0xFF, 0x80, 0x80, 0x80, 0x80, 0, 0, 0, 0,  //
+  EXPECT_EQ(rgba, (std::vector<uint8_t>{0x10, 0x20, 0x30, 0xFF, 0x80, 0x80, 0x80, 0x80, 0,    0,    0,    0,  //
                                         0xFF, 0xFF, 0xFF, 0x10, 0x04, 0x08, 0x0C, 0x40, 0xFF, 0xFF, 0xFF, 0xFF}));
 }
 

@@ -31,8 +31,7 @@ TEST(OfflinePlatform, TheLayeredWindowShowsThePictureScaledByItsOpacity) {
 
   // A smaller picture covers the top-left; the rest of the window is empty.
   platform.present({std::span(kPicture).first(2), 2, 1}, 255);
-  EXPECT_EQ(platform.picture().pixels,
-            (std::vector<uint32_t>{0xFF102030u, 0xFFFFFFFFu, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(platform.picture().pixels, (std::vector<uint32_t>{0xFF102030u, 0xFFFFFFFFu, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(platform.presentCount(), 4u);
   platform.present({kPicture, 5, 2}, 255);  // invalid: too few pixels
   EXPECT_EQ(platform.presentCount(), 4u);
@@ -72,8 +71,8 @@ TEST(OfflinePlatform, EachTickRunsThePostedWorkThenTheFrameUntilTheWindowIsGone)
   std::thread([&] { platform.post([&] { events.push_back("posted"); }); }).join();
   platform.runUntilWindowGone();
   EXPECT_FALSE(platform.windowExists());
-  EXPECT_EQ(events, (std::vector<std::string>{"create", "posted", "frame", "frame", "frame", "message", "message",
-                                              "destroy"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"create", "posted", "frame", "frame", "frame", "message", "message", "destroy"}));
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ std::unique_ptr<OfflinePlayer> OfflinePlayer::open(const OfflinePlayerSetup& set
   }
   const std::string skinName = setup.skinArchive.value_or("the embedded skin");
   std::unique_ptr<OfflinePlayer> player(new OfflinePlayer(std::move(skin), setup.musicFile));
-  const std::span<const std::byte> archive = setup.skinArchive ? std::span<const std::byte>(player->skin_)
-                                                               : embeddedArchive();
+  const std::span<const std::byte> archive =
+      setup.skinArchive ? std::span<const std::byte>(player->skin_) : embeddedArchive();
   if (!player->files_.mountByExtension("data.pak", archive)) {
     problem = skinName + ": not a PAK archive";
     return nullptr;

@@ -46,6 +46,8 @@ bool writePng(const std::filesystem::path& path, PixelView premultiplied, std::s
   image.get()->width = static_cast<png_uint_32>(premultiplied.width);
   image.get()->height = static_cast<png_uint_32>(premultiplied.height);
   image.get()->format = PNG_FORMAT_RGBA;
+  // Frames are many and mostly working files: speed before the last tenth
+  // of their size.
   image.get()->flags = PNG_IMAGE_FLAG_FAST;
   const bool encoded = png_image_write_to_stdio(image.get(), file.get(), 0, rgba.data(), 0, nullptr) != 0;
   if (!encoded) {

@@ -43,7 +43,8 @@ constexpr const char* kHelp =
     return false;
   }
   const auto addFrame = [&](uint32_t index, const WindowPicture& frame) {
-    return index % kFrameStep != 0 || animation->addFrame(frame.view(), static_cast<int32_t>(index) * kFrameMs, problem);
+    return index % kFrameStep != 0 ||
+           animation->addFrame(frame.view(), static_cast<int32_t>(index) * kFrameMs, problem);
   };
   if (!playFrames(player, job, "preview", addFrame)) return false;
   const std::vector<std::byte> bytes = animation->finish(static_cast<int32_t>(job.frames) * kFrameMs, problem);

@@ -19,8 +19,7 @@ class StagedFolder {
   // Creates the target folder if it is missing (its parent must exist) and
   // a fresh staging folder in it. Null, with one line in `problem`, when
   // either cannot be made.
-  [[nodiscard]] static std::unique_ptr<StagedFolder> create(const std::filesystem::path& target,
-                                                            std::string& problem);
+  [[nodiscard]] static std::unique_ptr<StagedFolder> create(const std::filesystem::path& target, std::string& problem);
   ~StagedFolder();
   StagedFolder(const StagedFolder&) = delete;
   StagedFolder& operator=(const StagedFolder&) = delete;

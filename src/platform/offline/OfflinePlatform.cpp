@@ -86,8 +86,7 @@ void OfflinePlatform::capture(PixelView picture) {
   for (int32_t y = 0; y < rows; ++y) {
     const auto from = picture.pixels.subspan(static_cast<size_t>(y) * static_cast<size_t>(picture.width),
                                              static_cast<size_t>(columns));
-    std::copy(from.begin(), from.end(),
-              picture_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture_.width);
+    std::copy(from.begin(), from.end(), picture_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * picture_.width);
   }
   ++presentCount_;
 }
@@ -160,8 +159,8 @@ intptr_t OfflinePlatform::defaultWindowProc(Message message, uintptr_t wParam, i
 }
 
 void OfflinePlatform::messageBox(std::string_view text, std::string_view caption) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
-               static_cast<int>(text.size()), text.data());
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(), static_cast<int>(text.size()),
+               text.data());
 }
 
 }  // namespace larkspin
