@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace larkspin::kit {
@@ -24,7 +25,11 @@ constexpr double kFramesPerSecond = 100.0;
   return std::nullopt;
 }
 
-}  // namespace
+enum class JobParse {
+  Ready,       // `job` holds the work
+  UsageError,  // wrong arguments: print the usage, exit 2
+  BadValue,    // a value out of range: print `problem`, exit 1
+};
 
 JobParse parseFrameJob(Args args, double defaultSeconds, FrameJob& job, std::string& problem) {
   std::vector<std::string_view> positional;
@@ -69,6 +74,13 @@ JobParse parseFrameJob(Args args, double defaultSeconds, FrameJob& job, std::str
   return JobParse::Ready;
 }
 
+int failCommand(std::string_view command, const std::string& problem) {
+  std::fprintf(stderr, "larkspin-kit %.*s: %s\n", static_cast<int>(command.size()), command.data(), problem.c_str());
+  return 1;
+}
+
+}  // namespace
+
 bool playFrames(OfflinePlayer& player, const FrameJob& job, std::string_view command, const FrameSink& sink) {
   ProgressLine progress("larkspin-kit " + std::string(command), job.skippedFrames + uint64_t{job.frames});
   for (uint32_t skipped = 0; skipped < job.skippedFrames; ++skipped) {
@@ -83,9 +95,22 @@ bool playFrames(OfflinePlayer& player, const FrameJob& job, std::string_view com
   return true;
 }
 
-int failCommand(std::string_view command, const std::string& problem) {
-  std::fprintf(stderr, "larkspin-kit %.*s: %s\n", static_cast<int>(command.size()), command.data(), problem.c_str());
-  return 1;
+int runFrameCommand(Args args, const FrameCommand& command) {
+  if (wantsHelp(args)) {
+    std::fwrite(command.help.data(), 1, command.help.size(), stdout);
+    return 0;
+  }
+  FrameJob job;
+  std::string problem;
+  switch (parseFrameJob(args, command.defaultSeconds, job, problem)) {
+    case JobParse::Ready: break;
+    case JobParse::UsageError: return usageError(command.name, command.usage);
+    case JobParse::BadValue: return failCommand(command.name, problem);
+  }
+  const std::unique_ptr<OfflinePlayer> player = OfflinePlayer::open(job.setup, problem);
+  if (!player) return failCommand(command.name, problem);
+  if (!command.write(*player, job, problem)) return failCommand(command.name, problem);
+  return 0;
 }
 
 }  // namespace larkspin::kit

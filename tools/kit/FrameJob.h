@@ -1,6 +1,7 @@
 // What larkspin-kit frames and preview are asked to draw, read from their
 // arguments: FILE OUT [SECONDS] [--from SECONDS] [--scene cover|closing]
-// [--skin PAK], the options anywhere after the command's name.
+// [--skin PAK], the options anywhere after the command's name; and how the
+// two commands run.
 #pragma once
 
 #include "KitCommands.h"
@@ -20,16 +21,6 @@ struct FrameJob {
   uint32_t frames = 0;         // player frames kept, 100 a second, at least 1
 };
 
-enum class JobParse {
-  Ready,       // `job` holds the work
-  UsageError,  // wrong arguments: print the usage, exit 2
-  BadValue,    // a value out of range: print `problem`, exit 1
-};
-
-// `defaultSeconds` is used when SECONDS is not given. SECONDS must be above
-// 0 and at most ten minutes, --from between 0 and ten minutes.
-[[nodiscard]] JobParse parseFrameJob(Args args, double defaultSeconds, FrameJob& job, std::string& problem);
-
 // Receives each kept frame, numbered from 0; false stops the run (with the
 // reason in the run's `problem`).
 using FrameSink = std::function<bool(uint32_t index, const WindowPicture& picture)>;
@@ -41,7 +32,21 @@ using FrameSink = std::function<bool(uint32_t index, const WindowPicture& pictur
 [[nodiscard]] bool playFrames(OfflinePlayer& player, const FrameJob& job, std::string_view command,
                               const FrameSink& sink);
 
-// Prints "larkspin-kit COMMAND: PROBLEM" on stderr; returns the exit code 1.
-int failCommand(std::string_view command, const std::string& problem);
+// What larkspin-kit frames and preview share: the arguments, the player and
+// the refusals. `write` turns the job into the command's output.
+struct FrameCommand {
+  std::string_view name;
+  std::string_view usage;  // the arguments, for a usage error
+  std::string_view help;
+  double defaultSeconds = 0.0;  // when SECONDS is not given
+  // Plays the job (see playFrames) into the output. False, with one line in
+  // `problem`, when the output cannot be made; then nothing of it is left.
+  std::function<bool(OfflinePlayer& player, const FrameJob& job, std::string& problem)> write;
+};
+
+// Answers --help, reads the job (SECONDS above 0 and at most ten minutes,
+// --from from 0 to ten minutes), opens the player and writes. Exit codes: 0
+// done, 1 refused with one line on stderr, 2 a usage error.
+int runFrameCommand(Args args, const FrameCommand& command);
 
 }  // namespace larkspin::kit

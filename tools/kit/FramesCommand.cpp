@@ -1,7 +1,6 @@
 // larkspin-kit frames: the player's cover as it reacts to a music file,
 // drawn offline by the player's own frame update, one PNG per 10 ms frame.
 #include "FrameJob.h"
-#include "KitArgs.h"
 #include "KitCommands.h"
 #include "OfflinePlayer.h"
 #include "PngFile.h"
@@ -56,31 +55,17 @@ constexpr const char* kHelp =
   return true;
 }
 
-}  // namespace
-
-int runFrames(Args args) {
-  if (wantsHelp(args)) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  FrameJob job;
-  std::string problem;
-  switch (parseFrameJob(args, kDefaultSeconds, job, problem)) {
-    case JobParse::Ready: break;
-    case JobParse::UsageError: return usageError("frames", kUsage);
-    case JobParse::BadValue: return failCommand("frames", problem);
-  }
-  const std::unique_ptr<OfflinePlayer> player = OfflinePlayer::open(job.setup, problem);
-  if (!player) return failCommand("frames", problem);
+[[nodiscard]] bool writeFrames(OfflinePlayer& player, const FrameJob& job, std::string& problem) {
   const std::unique_ptr<StagedFolder> out = StagedFolder::create(job.output, problem);
-  if (!out) return failCommand("frames", problem);
+  if (!out) return false;
   const auto writeFrame = [&](uint32_t index, const WindowPicture& picture) {
     return writePng(out->staging() / frameName(index), picture.view(), problem);
   };
-  if (!playFrames(*player, job, "frames", writeFrame) || !out->commit(isFrameName, problem)) {
-    return failCommand("frames", problem);
-  }
-  return 0;
+  return playFrames(player, job, "frames", writeFrame) && out->commit(isFrameName, problem);
 }
+
+}  // namespace
+
+int runFrames(Args args) { return runFrameCommand(args, {"frames", kUsage, kHelp, kDefaultSeconds, writeFrames}); }
 
 }  // namespace larkspin::kit

@@ -1,7 +1,6 @@
 // larkspin-kit preview: the frames of larkspin-kit frames as one animated
 // picture that browsers show (animated WebP, 50 frames a second).
 #include "FrameJob.h"
-#include "KitArgs.h"
 #include "KitCommands.h"
 #include "OfflinePlayer.h"
 #include "StagedOutput.h"
@@ -58,28 +57,13 @@ constexpr const char* kHelp =
   return true;
 }
 
+[[nodiscard]] bool writePreview(OfflinePlayer& player, const FrameJob& job, std::string& problem) {
+  const std::unique_ptr<StagedFile> out = StagedFile::create(job.output, problem);
+  return out && writeAnimation(player, job, out->staging(), problem) && out->commit(problem);
+}
+
 }  // namespace
 
-int runPreview(Args args) {
-  if (wantsHelp(args)) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  FrameJob job;
-  std::string problem;
-  switch (parseFrameJob(args, kDefaultSeconds, job, problem)) {
-    case JobParse::Ready: break;
-    case JobParse::UsageError: return usageError("preview", kUsage);
-    case JobParse::BadValue: return failCommand("preview", problem);
-  }
-  const std::unique_ptr<OfflinePlayer> player = OfflinePlayer::open(job.setup, problem);
-  if (!player) return failCommand("preview", problem);
-  const std::unique_ptr<StagedFile> out = StagedFile::create(job.output, problem);
-  if (!out) return failCommand("preview", problem);
-  if (!writeAnimation(*player, job, out->staging(), problem) || !out->commit(problem)) {
-    return failCommand("preview", problem);
-  }
-  return 0;
-}
+int runPreview(Args args) { return runFrameCommand(args, {"preview", kUsage, kHelp, kDefaultSeconds, writePreview}); }
 
 }  // namespace larkspin::kit
