@@ -211,8 +211,9 @@ class Platform {
   virtual void openWebAddress(std::string_view url) = 0;
 
   // A modal message with an OK button; returns when the user has dismissed
-  // it. Without a display the text goes to standard error instead.
-  virtual void messageBox(std::string_view text, std::string_view caption) = 0;
+  // it. False when it could not be shown (no display); nothing is printed,
+  // so the caller decides where the text goes instead.
+  virtual bool messageBox(std::string_view text, std::string_view caption) = 0;
 };
 
 // The platform of this build (X11 on Linux). Never null: without a display

@@ -5,7 +5,6 @@
 #include "platform/linux/MessageWindow.h"
 #include "platform/linux/OpenKeyboardLights.h"
 #include "platform/x11/XKeyboardLights.h"
-#include "vfs/Notice.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/shape.h>
@@ -324,9 +323,8 @@ void X11Platform::openWebAddress(std::string_view url) {
   if (const auto pid = spawnProgram({"xdg-open", std::string(url)})) children_.adopt(*pid);
 }
 
-void X11Platform::messageBox(std::string_view text, std::string_view caption) {
-  if (connection_.valid() && showXMessage(text, caption)) return;
-  printNotice(text, caption);
+bool X11Platform::messageBox(std::string_view text, std::string_view caption) {
+  return connection_.valid() && showXMessage(text, caption);
 }
 
 }  // namespace larkspin::x11
