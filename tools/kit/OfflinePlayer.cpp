@@ -66,6 +66,10 @@ std::unique_ptr<OfflinePlayer> OfflinePlayer::open(const OfflinePlayerSetup& set
     problem = skinName + ": " + describe(started);
     return nullptr;
   }
+  if (!makeTrack(setup.musicFile, {})) {
+    problem = setup.musicFile + ": a path longer than a track's " + std::to_string(kMaxTrackText) + " bytes";
+    return nullptr;
+  }
   if (!playOnly(player->app_, *player->engine_, setup.musicFile)) {
     problem = setup.musicFile + ": neither a stream nor a module this player can play";
     return nullptr;
@@ -90,9 +94,12 @@ bool playOnly(PlayerApp& app, AudioEngine& audio, const std::string& path) {
     app.channel = kNoChannel;
   }
   const std::string name = std::filesystem::path(path).filename().string();
-  app.playlist = {makeTrack(path, titleOf(name))};
+  std::optional<Track> track = makeTrack(path, titleOf(name));
+  if (!track) return false;
+  app.playlist.clear();
+  app.playlist.push_back(std::move(*track));
   app.currentTrack = 0;
-  app.runCommand(PlayerCommand::Play);
+  app.startPlayback();
   return app.channel != kNoChannel;
 }
 

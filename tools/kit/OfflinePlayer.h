@@ -73,9 +73,10 @@ class OfflinePlayer {
   std::vector<float> sound_;  // one frame of rendered sound, interleaved stereo
 };
 
-// Replaces a started app's track list with the one file and plays it with
-// the play command; a channel already loaded is released through `audio`,
-// the app's engine. False when the file does not load.
+// Replaces a started app's track list with the one file and plays it as
+// the start-up does; a channel already loaded is released through `audio`,
+// the app's engine. False when the file does not load or its path does
+// not fit a track.
 [[nodiscard]] bool playOnly(PlayerApp& app, AudioEngine& audio, const std::string& path);
 
 // Puts a started app into `scene`, fully shown: the state in which the

@@ -3,7 +3,6 @@
 #include "platform/Opacity.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace larkspin {
 
@@ -156,11 +155,6 @@ intptr_t OfflinePlatform::defaultWindowProc(Message message, uintptr_t wParam, i
     default: break;
   }
   return 0;
-}
-
-void OfflinePlatform::messageBox(std::string_view text, std::string_view caption) {
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(), static_cast<int>(text.size()),
-               text.data());
 }
 
 }  // namespace larkspin

@@ -7,8 +7,8 @@
 // display to refuse it) and sends Message::Create; destroyWindow sends
 // Message::Destroy. The pointer stays far off the window, so no button is
 // ever hovered, and no mouse or key input arrives unless sent. There is no
-// notification area and no keyboard light device. Message boxes go to
-// standard error; web addresses are not opened.
+// notification area and no keyboard light device. Message boxes cannot be
+// shown (the caller says it elsewhere); web addresses are not opened.
 //
 // Time. tick() is one 10 ms frame: the posted functions, then the tick
 // callback. runUntilWindowGone ticks back to back, with no waiting, until
@@ -96,7 +96,7 @@ class OfflinePlatform final : public Platform {
   [[nodiscard]] uint32_t lockStates() const override { return 0; }
 
   void openWebAddress(std::string_view /*url*/) override {}
-  void messageBox(std::string_view text, std::string_view caption) override;
+  bool messageBox(std::string_view /*text*/, std::string_view /*caption*/) override { return false; }
 
  private:
   // A nominal screen for centring, and a pointer far outside any window on it.
