@@ -65,7 +65,10 @@ TEST_P(KitAgainstPlayer, TheKitsFramesAreWhatThePlayerDrawsForTheSameSound) {
   EXPECT_GT(changes, 100000u) << "the frames move with the music";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothScenes, KitAgainstPlayer, ::testing::Values(StartScene::Cover, StartScene::Closing));
+INSTANTIATE_TEST_SUITE_P(BothScenes, KitAgainstPlayer, ::testing::Values(StartScene::Cover, StartScene::Closing),
+                         [](const ::testing::TestParamInfo<StartScene>& scene) {
+                           return scene.param == StartScene::Cover ? "Cover" : "Closing";
+                         });
 
 // Two streams of the same length and name: one silent, one with bursts of
 // loud noise in its first seconds. Their length (two minutes) keeps the
