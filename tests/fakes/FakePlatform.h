@@ -41,8 +41,9 @@ class FakePlatform final : public Platform {
   bool createSucceeds = true;
   bool lightsAvailable = true;
   ScreenSize screen{1280, 1024};
+  ScreenPoint screenTopLeft{};  // screenOrigin()
   ScreenPoint pointer{};
-  uint32_t locks = 0;           // lockStates()
+  std::optional<uint32_t> locks = 0;  // lockStates(); nullopt: unreadable
   uint32_t lights = 0;          // the device's current flags (query / set)
   bool lightsQueryFails = false;
   bool messageBoxesShow = true;  // false: as without a display
@@ -53,6 +54,7 @@ class FakePlatform final : public Platform {
   // --- What tests read ----------------------------------------------------------
   std::vector<Presented> presents;
   std::vector<std::vector<RowRun>> shapes;
+  std::vector<std::vector<RowRun>> inputShapes;
   std::vector<ScreenPoint> moves;
   std::vector<ShowCommand> showCommands;
   std::vector<PointerCursor> cursors;
@@ -96,9 +98,11 @@ class FakePlatform final : public Platform {
   void moveWindow(ScreenPoint topLeft) override;
   void showWindow(ShowCommand command) override;
   [[nodiscard]] ScreenSize screenSize() const override { return screen; }
+  [[nodiscard]] ScreenPoint screenOrigin() const override { return screenTopLeft; }
   void present(PixelView picture, uint8_t opacity) override;
   void presentOpaque(PixelView picture) override;
   void setShape(std::span<const RowRun> runs) override { shapes.emplace_back(runs.begin(), runs.end()); }
+  void setInputShape(std::span<const RowRun> runs) override { inputShapes.emplace_back(runs.begin(), runs.end()); }
   [[nodiscard]] ScreenPoint pointerPosition() const override { return pointer; }
   [[nodiscard]] ScreenPoint clientOrigin() const override { return {rect_.left, rect_.top}; }
   void setCapture() override;
@@ -120,7 +124,7 @@ class FakePlatform final : public Platform {
   [[nodiscard]] std::optional<uint32_t> queryKeyboardLights() override;
   bool setKeyboardLights(uint32_t flags) override;
   void closeKeyboardLights() override;
-  [[nodiscard]] uint32_t lockStates() const override { return locks; }
+  [[nodiscard]] std::optional<uint32_t> lockStates() const override { return locks; }
   void openWebAddress(std::string_view url) override { openedAddresses.emplace_back(url); }
   bool messageBox(std::string_view text, std::string_view caption) override {
     if (messageBoxesShow) messageBoxes.emplace_back(std::string(text), std::string(caption));

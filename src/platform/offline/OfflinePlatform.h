@@ -67,10 +67,13 @@ class OfflinePlatform final : public Platform {
   void moveWindow(ScreenPoint topLeft) override;
   void showWindow(ShowCommand command) override;
   [[nodiscard]] ScreenSize screenSize() const override { return kScreen; }
+  [[nodiscard]] ScreenPoint screenOrigin() const override { return {}; }
 
   void present(PixelView picture, uint8_t opacity) override;
   void presentOpaque(PixelView picture) override;
   void setShape(std::span<const RowRun> runs) override { shape_.assign(runs.begin(), runs.end()); }
+  // No input arrives but what is sent, so there is nothing to shape.
+  void setInputShape(std::span<const RowRun> /*runs*/) override {}
 
   [[nodiscard]] ScreenPoint pointerPosition() const override { return kPointerAway; }
   [[nodiscard]] ScreenPoint clientOrigin() const override { return topLeft_; }
@@ -93,7 +96,7 @@ class OfflinePlatform final : public Platform {
   [[nodiscard]] std::optional<uint32_t> queryKeyboardLights() override { return std::nullopt; }
   bool setKeyboardLights(uint32_t /*flags*/) override { return false; }
   void closeKeyboardLights() override {}
-  [[nodiscard]] uint32_t lockStates() const override { return 0; }
+  [[nodiscard]] std::optional<uint32_t> lockStates() const override { return std::nullopt; }
 
   void openWebAddress(std::string_view /*url*/) override {}
   bool messageBox(std::string_view /*text*/, std::string_view /*caption*/) override { return false; }
