@@ -12,22 +12,9 @@ constexpr uint32_t kAlphaByte = 0xFF000000u;
 
 bool OfflinePlatform::tick() {
   if (!exists_) return false;
-  runPosted();
+  (void)posted_.runAll();
   if (exists_ && tick_) tick_();
   return true;
-}
-
-void OfflinePlatform::runPosted() {
-  for (;;) {
-    std::function<void()> fn;
-    {
-      const std::lock_guard lock(postedMutex_);
-      if (posted_.empty()) return;
-      fn = std::move(posted_.front());
-      posted_.pop_front();
-    }
-    fn();
-  }
 }
 
 bool OfflinePlatform::createWindow(const WindowSpec& spec) {
@@ -124,12 +111,6 @@ void OfflinePlatform::runUntilWindowGone() {
   }
 }
 
-void OfflinePlatform::post(std::function<void()> fn) {
-  if (!fn) return;
-  const std::lock_guard lock(postedMutex_);
-  posted_.push_back(std::move(fn));
-}
-
 void OfflinePlatform::postMessage(Message message, uintptr_t wParam, intptr_t lParam) {
   post([this, message, wParam, lParam] { (void)sendMessage(message, wParam, lParam); });
 }
@@ -139,22 +120,6 @@ intptr_t OfflinePlatform::sendMessage(Message message, uintptr_t wParam, intptr_
   // A copy: the procedure may replace itself while it runs.
   const WindowProc proc = proc_;
   return proc(message, wParam, lParam);
-}
-
-intptr_t OfflinePlatform::defaultWindowProc(Message message, uintptr_t wParam, intptr_t /*lParam*/) {
-  if (message == Message::Close) {
-    destroyWindow();
-    return 0;
-  }
-  if (message != Message::SysCommand) return 0;
-  // The low four bits of a system command are the system's own.
-  switch (wParam & ~uintptr_t{0xF}) {
-    case SysCommand::Minimize: showWindow(ShowCommand::Minimize); break;
-    case SysCommand::Restore: showWindow(ShowCommand::Restore); break;
-    case SysCommand::Close: (void)sendMessage(Message::Close, 0, 0); break;
-    default: break;
-  }
-  return 0;
 }
 
 }  // namespace larkspin

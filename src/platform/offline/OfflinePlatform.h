@@ -19,9 +19,9 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/PostQueue.h"
+#include "platform/SystemDefaults.h"
 
-#include <deque>
-#include <mutex>
 #include <vector>
 
 namespace larkspin {
@@ -87,10 +87,12 @@ class OfflinePlatform final : public Platform {
   void removeTrayIcon() override {}
 
   void runUntilWindowGone() override;
-  void post(std::function<void()> fn) override;
+  void post(std::function<void()> fn) override { posted_.post(std::move(fn)); }
   void postMessage(Message message, uintptr_t wParam, intptr_t lParam) override;
   intptr_t sendMessage(Message message, uintptr_t wParam, intptr_t lParam) override;
-  intptr_t defaultWindowProc(Message message, uintptr_t wParam, intptr_t lParam) override;
+  intptr_t defaultWindowProc(Message message, uintptr_t wParam, intptr_t /*lParam*/) override {
+    return systemDefault(*this, message, wParam);
+  }
 
   bool openKeyboardLights() override { return false; }
   [[nodiscard]] std::optional<uint32_t> queryKeyboardLights() override { return std::nullopt; }
@@ -106,7 +108,6 @@ class OfflinePlatform final : public Platform {
   static constexpr ScreenSize kScreen{1280, 1024};
   static constexpr ScreenPoint kPointerAway{-30000, -30000};
 
-  void runPosted();
   // The picture at the window's top-left, clipped to the window; what it
   // does not cover is left empty.
   void capture(PixelView picture);
@@ -123,8 +124,7 @@ class OfflinePlatform final : public Platform {
   std::vector<RowRun> shape_;
   WindowPicture picture_;
   uint64_t presentCount_ = 0;
-  std::mutex postedMutex_;
-  std::deque<std::function<void()>> posted_;
+  PostQueue posted_;
 };
 
 }  // namespace larkspin
