@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test: the normal
-# build, the fuzz targets over their seed corpora, and the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then a two-minute soak of
-# the player under them.
+# build, a Release (-O3) build that only has to compile cleanly (the
+# optimiser finds warnings the normal build does not), the fuzz targets over
+# their seed corpora, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a two-minute soak of the player under them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,6 +11,9 @@ bash scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default
 ctest --preset default --timeout 600
+
+cmake --preset release
+cmake --build --preset release
 
 bash scripts/fuzz-smoke.sh
 

@@ -24,6 +24,8 @@
 #                        letter case) plays its tracks
 #         tray-frozen    a tray that never takes the icon in: minimise
 #                        leaves the window on the screen until it does
+#         folders        a disk started from elsewhere and in its own folder,
+#                        a FOLDER argument, the working folder, a missing one
 #         no-display     without DISPLAY the player ends by itself with 1
 #                        and one line on stderr
 # Exit 0 pass, 1 fail, 77 skipped (a tool or fixture is missing, or Xvfb or
@@ -249,8 +251,12 @@ start_tray() {
 }
 
 wid= wx= wy=
+# start_player [WORKING_FOLDER [PROGRAM [ARGUMENT...]]]: the player (by
+# default started in the music folder) and its window, checked.
 start_player() {
-  (cd "$music" && exec "$player") >"$out/player.log" 2>&1 &
+  local cwd=${1:-$music} program=${2:-$player}
+  shift $(( $# < 2 ? $# : 2 ))
+  (cd "$cwd" && exec "$program" "$@") >"$out/player.log" 2>&1 &
   player_pid=$!
   wid=
   for _ in $(seq 300); do
@@ -567,6 +573,34 @@ display-lost)
   grep -q "connection to the display was lost" "$out/player.log" || fail "the player did not say the display was lost"
   [ "$(wc -l <"$out/player.log")" = 1 ] || fail "more than one line on stderr when the display went away"
   r=$(measured 3); is_silent "$r" || fail "sound after the display went away (RMS $r)"
+  ;;
+folders)
+  # A disk: the player beside its music, started from elsewhere.
+  mkdir -p "$scratch/disk" "$scratch/elsewhere"
+  cp "$player" "$scratch/disk/larkspin"
+  mv "$music/1-tone.ogg" "$scratch/disk/"
+  start_player "$scratch/elsewhere" "$scratch/disk/larkspin"
+  f=$(wait_sound loud "a disk started from another folder")
+  p=$(pitch "$f"); awk -v p="$p" 'BEGIN { exit !(p > 400 && p < 480) }' || fail "the disk's tone is heard at $p Hz"
+  kill -TERM "$player_pid"; wait_exit "SIGTERM"
+  # The same disk started in its own folder.
+  start_player "$scratch/disk" ./larkspin
+  wait_sound loud "the disk started in its own folder" >/dev/null
+  kill -TERM "$player_pid"; wait_exit "SIGTERM"
+  # A folder named on the command line: the module, not the working folder's.
+  mkdir -p "$scratch/cwd-music"
+  cp "$scratch/disk/1-tone.ogg" "$scratch/cwd-music/"
+  start_player "$scratch/cwd-music" "$player" "$music"
+  heard_module "a FOLDER argument"
+  kill -TERM "$player_pid"; wait_exit "SIGTERM"
+  # Not a disk (nothing to play beside the program): the working folder.
+  start_player "$scratch/cwd-music" "$player"
+  wait_sound loud "the working folder of a player that is no disk" >/dev/null
+  kill -TERM "$player_pid"; wait_exit "SIGTERM"
+  # A folder that does not exist: one line, exit 1, no window.
+  "$player" "$scratch/missing" 2>"$out/missing.log"; status=$?
+  [ "$status" = 1 ] && [ "$(wc -l <"$out/missing.log")" = 1 ] || fail "a missing folder: status $status"
+  note "a missing folder: $(cat "$out/missing.log")"
   ;;
 bad-tracks)
   start_player

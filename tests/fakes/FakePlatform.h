@@ -11,9 +11,8 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/PostQueue.h"
 
-#include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -79,7 +78,7 @@ class FakePlatform final : public Platform {
   // Fires the tick callback `count` times (while the window exists).
   void tick(int count = 1);
   // Runs what post / postMessage queued, in order.
-  size_t runPosted();
+  size_t runPosted() { return posted_.runAll(); }
   // The window rectangle and state as a window manager would change them.
   void setWindowRect(ScreenRect rect) { rect_ = rect; }
   void setMinimised(bool minimised) { minimised_ = minimised; }
@@ -114,7 +113,7 @@ class FakePlatform final : public Platform {
   void removeTrayIcon() override;
   [[nodiscard]] bool trayIconShown() const { return trayShown_; }
   void runUntilWindowGone() override;
-  void post(std::function<void()> fn) override;
+  void post(std::function<void()> fn) override { posted_.post(std::move(fn)); }
   void postMessage(Message message, uintptr_t wParam, intptr_t lParam) override;
   intptr_t sendMessage(Message message, uintptr_t wParam, intptr_t lParam) override { return send(message, wParam, lParam); }
   intptr_t defaultWindowProc(Message message, uintptr_t wParam, intptr_t lParam) override;
@@ -141,8 +140,7 @@ class FakePlatform final : public Platform {
   bool trayShown_ = false;
   bool lightsOpen_ = false;
   ScreenRect rect_{};
-  std::mutex postedMutex_;
-  std::deque<std::function<void()>> posted_;
+  PostQueue posted_;
 };
 
 }  // namespace larkspin::testing

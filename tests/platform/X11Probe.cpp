@@ -247,8 +247,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "createWindow failed\n");
     return 3;
   }
+  // The icon docks a moment later; `tray` says a tray manager took the add.
+  const bool trayAdded = p.platform.addTrayIcon("Larkspin[one]\nhttps://example.org/larkspin");
   std::printf("ready window=0x%lx layered=%d shm=%d tray=%d\n", p.platform.window(), p.platform.layered() ? 1 : 0,
-              p.platform.usesSharedMemory() ? 1 : 0, p.platform.hasTray() ? 1 : 0);
+              p.platform.usesSharedMemory() ? 1 : 0, trayAdded ? 1 : 0);
   // Samples the script compares with the screen: premultiplied colour bytes
   // and alpha of a few cover pixels.
   for (const auto& [x, y] : {std::pair{215, 124}, std::pair{100, 60}, std::pair{300, 200}, std::pair{0, 0},
@@ -257,7 +259,6 @@ int main(int argc, char** argv) {
   }
   printSoftSample(p.cover);
   std::printf("samples done\n");
-  if (p.platform.hasTray()) p.platform.addTrayIcon("Larkspin[one]\nhttps://example.org/larkspin");
   const bool drivesLights = ledRoot != "/sys/class/leds";
   if (drivesLights && p.platform.openKeyboardLights() && p.platform.setKeyboardLights(0)) std::printf("lights open\n");
   // The engine's end-of-track notice comes from another thread like this.
