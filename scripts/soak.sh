@@ -155,7 +155,7 @@ now() { awk -v t0="$t0" -v t="$(date +%s.%N)" 'BEGIN { printf "%.2f", t - t0 }';
 act() { echo "$(now) $*" >>"$out/actions.log"; }
 
 export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1
-(cd "$music" && exec "$player") >"$out/player.log" 2>&1 &
+(cd "$music" && exec "$player" "$music") >"$out/player.log" 2>&1 &
 player_pid=$!
 act "start $player"
 wid=
