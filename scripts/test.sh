@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test: the normal
-# build, the fuzz targets over their seed corpora, and the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# build, the Windows build under Wine, the fuzz targets over their seed
+# corpora, and the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,6 +10,10 @@ bash scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default
 ctest --preset default --timeout 600
+
+# The Windows build (cross-built, static) and its tests under Wine; it takes
+# the skin and the Linux kit from build/.
+bash scripts/windows-test.sh build
 
 bash scripts/fuzz-smoke.sh
 
