@@ -39,7 +39,7 @@ void PlayerApp::updateFrame() {
   updateCursor();
   // 10.-12.
   if (tickerVisible) {
-    ticker.updateTicker(font, playlist.empty(), backBuffer.pixels(), backBuffer.width(), backBuffer.height());
+    ticker.updateTicker(font, nothingToPlay() && !soundUnavailable_, backBuffer.pixels(), backBuffer.width(), backBuffer.height());
   }
   if (canvas->enabled()) {
     drawPositionKnob(pointer);

@@ -1,5 +1,6 @@
 #include "app/PlayerApp.h"
 
+#include "app/ProblemReport.h"
 #include "playlist/TrackDiscovery.h"
 #include "vfs/VirtualFileSystem.h"
 
@@ -11,12 +12,15 @@ namespace {
 // The audio output the player asks for: the default device at 44100 Hz.
 constexpr int32_t kAudioDevice = 1;
 constexpr uint32_t kAudioFrequency = 44100;
+// What the ticker shows when there is no sound output.
+constexpr std::string_view kNoSoundTitle = "Sound Device Not Found";
 }  // namespace
 
 std::string describe(const RunResult& result) {
   switch (result.outcome) {
     case RunOutcome::Finished: return "The player ran and ended normally.";
     case RunOutcome::SkinMissing: return "The skin is damaged: " + result.detail + " could not be loaded.";
+    case RunOutcome::NoBackBuffer: return "The back buffer of " + result.detail + " pixels could not be made.";
     case RunOutcome::NoWindow: return "The player's window could not be created (is there a display?).";
   }
   return {};
@@ -46,13 +50,18 @@ RunResult PlayerApp::start() {
   RunResult skin = loadSkin();
   if (skin.outcome != RunOutcome::Finished) return skin;
   if (!canvas->makeBackBuffer(coverImage->width(), coverImage->height())) {
-    return {RunOutcome::SkinMissing, "data/cover.tga"};
+    return {RunOutcome::NoBackBuffer, std::to_string(coverImage->width()) + " x " + std::to_string(coverImage->height())};
   }
   createWindow();
   if (!platform_.windowExists()) return {RunOutcome::NoWindow, {}};
-  (void)audio_.init(kAudioDevice, kAudioFrequency);
+  if (!audio_.init(kAudioDevice, kAudioFrequency)) {
+    // Say so, rather than look like a player with an empty list.
+    soundUnavailable_ = true;
+    reportProblem("the sound output could not be opened; the player stays silent.");
+    setTitle(kNoSoundTitle);
+  }
   buildPlaylist();
-  runCommand(PlayerCommand::Play);
+  startPlayback();
   return {};
 }
 

@@ -59,13 +59,14 @@ struct ClientPoint {
 // How a run ended, and the one place that turns it into words.
 enum class RunOutcome {
   Finished,     // the window was created, the player ran until it was gone
-  SkinMissing,  // a skin file (named in RunResult::detail) could not be loaded
-  NoWindow,     // the window could not be created (no display)
+  SkinMissing,   // a skin file (named in RunResult::detail) could not be loaded
+  NoBackBuffer,  // the back buffer (its size in RunResult::detail) could not be made
+  NoWindow,      // the window could not be created (no display)
 };
 
 struct [[nodiscard]] RunResult {
   RunOutcome outcome = RunOutcome::Finished;
-  std::string detail;  // the skin file that failed, for SkinMissing
+  std::string detail;  // the skin file that failed, or the back buffer's size
 };
 
 [[nodiscard]] std::string describe(const RunResult& result);
@@ -108,9 +109,17 @@ class PlayerApp {
   void runCommand(PlayerCommand command, std::optional<ClientPoint> point = std::nullopt) {
     runCommand(static_cast<int32_t>(command), point);
   }
-  // The end of `ended`: the next track, but only if it is still the current
-  // channel. GUI thread only.
+  // The end of `ended`: the next track that plays, but only if `ended` is
+  // still the current channel. GUI thread only.
   void onTrackEnd(ChannelHandle ended);
+  // The start-up's play: the current track, or else the next one that
+  // loads.
+  void startPlayback();
+  // Whether the ticker says that there is nothing to play: the list is
+  // empty, or a whole round of it failed to load or sound.
+  [[nodiscard]] bool nothingToPlay() const { return playlist.empty() || roundFailed_; }
+  // Whether the sound output could not be opened at start-up.
+  [[nodiscard]] bool soundUnavailable() const { return soundUnavailable_; }
   void setTitle(std::string_view title) { ticker.setTitle(title); }
   void buildPlaylist();
 
@@ -174,6 +183,8 @@ class PlayerApp {
   void play();
   void pauseOrResume();
   void changeTrack(int32_t direction);
+  void moveToPlayableTrack(int32_t direction);
+  void releaseChannel();
   void loadCurrentTrack();
   void close();
   void seekToSlider(ClientPoint point);
@@ -202,6 +213,13 @@ class PlayerApp {
   void drawVolumeKnob(ClientPoint pointer);
   void drawCredits();
   void blendImage(const Surface& image, int32_t x, int32_t y, int32_t sourceY, int32_t rows, int32_t alpha);
+
+  // Tracks tried in a row, in this round, that did not load or ended
+  // without a sound: when it reaches the list's size, every track has had
+  // its chance and the player stops rather than spin.
+  uint32_t fruitlessTries_ = 0;
+  bool roundFailed_ = false;
+  bool soundUnavailable_ = false;
 
   Platform& platform_;
   AudioEngine& audio_;

@@ -57,13 +57,27 @@ void PlayerApp::runCommand(int32_t id, std::optional<ClientPoint> point) {
 
 void PlayerApp::onTrackEnd(ChannelHandle ended) {
   // A channel replaced or released before its notice arrived is ignored.
-  if (ended == channel) runCommand(PlayerCommand::Next);
+  if (ended != channel || playlist.empty()) return;
+  // A file that opened but played out without a sound counts as one that
+  // did not load: a round of nothing but such files must end, not loop.
+  fruitlessTries_ = audio_.producedSound(channel) ? 0 : fruitlessTries_ + 1;
+  moveToPlayableTrack(+1);
+}
+
+void PlayerApp::startPlayback() {
+  if (playlist.empty() || soundUnavailable_) return;
+  fruitlessTries_ = 0;
+  runCommand(PlayerCommand::Play);
+  if (channel != kNoChannel) return;
+  ++fruitlessTries_;
+  moveToPlayableTrack(+1);
 }
 
 void PlayerApp::play() {
   (void)audio_.stop(channel);
   if (channel == kNoChannel) loadCurrentTrack();
   if (channel == kNoChannel) return;
+  roundFailed_ = false;
   // Silenced before it starts rather than just after: the mixer may render
   // a block between the two calls, which would be heard as a click.
   (void)audio_.setAttributes(channel, 0, 0, kKeepPan);
@@ -80,14 +94,32 @@ void PlayerApp::pauseOrResume() {
   }
 }
 
+// Next and previous by hand (or by a seek past either end) start a new
+// round: every track gets its chance again.
 void PlayerApp::changeTrack(int32_t direction) {
+  fruitlessTries_ = 0;
+  moveToPlayableTrack(direction);
+}
+
+// Steps on, with wrap-around, to the first track that loads, trying each at
+// most once in a round; when none does, it stops quietly with no channel.
+void PlayerApp::moveToPlayableTrack(int32_t direction) {
+  releaseChannel();
+  const auto count = static_cast<uint32_t>(playlist.size());
+  while (fruitlessTries_ < count) {
+    currentTrack = direction > 0 ? (currentTrack + 1) % count : (currentTrack + count - 1) % count;
+    play();
+    if (channel != kNoChannel) return;
+    ++fruitlessTries_;
+  }
+  roundFailed_ = true;
+}
+
+void PlayerApp::releaseChannel() {
   (void)audio_.stop(channel);
   (void)audio_.freeStream(channel);
   (void)audio_.freeModule(channel);
   channel = kNoChannel;
-  const auto count = static_cast<uint32_t>(playlist.size());
-  currentTrack = direction > 0 ? (currentTrack + 1) % count : (currentTrack + count - 1) % count;
-  play();
 }
 
 void PlayerApp::loadCurrentTrack() {

@@ -35,6 +35,14 @@ class KeyboardLightDevice {
   // bits are ignored and the lights they stand for keep their state. True
   // when every light the device drives was written.
   virtual bool set(uint32_t flags) = 0;
+
+  // Gives the lights back to the lock keys before the device is let go:
+  // afterwards they show `lockStates` (KeyboardLight bits) where that is
+  // known, and are left as the device's own hand-back leaves them where it
+  // is not. The default suits a device with no hand-back of its own.
+  virtual void handBack(std::optional<uint32_t> lockStates) {
+    if (lockStates) (void)set(*lockStates);
+  }
 };
 
 // The device of a machine whose lights cannot be driven.

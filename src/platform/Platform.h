@@ -198,11 +198,13 @@ class Platform {
   // Sets the three lights from the three low bits (other bits ignored).
   // False when not open or the write failed.
   virtual bool setKeyboardLights(uint32_t flags) = 0;
-  // Gives the device back (the kernel LEDs' triggers are restored).
+  // Gives the device back to the lock keys (see KeyboardLightDevice::
+  // handBack): the kernel LEDs get their triggers again, and the lights of
+  // keys that are locked are lit when the lock states can be read.
   virtual void closeKeyboardLights() = 0;
   // The toggle states of the lock keys as KeyboardLight bits (Scroll 1,
-  // Num 2, Caps 4); 0 where they cannot be read.
-  [[nodiscard]] virtual uint32_t lockStates() const = 0;
+  // Num 2, Caps 4); nullopt where they cannot be read.
+  [[nodiscard]] virtual std::optional<uint32_t> lockStates() const = 0;
 
   // --- Shell -------------------------------------------------------------------
 
@@ -211,8 +213,9 @@ class Platform {
   virtual void openWebAddress(std::string_view url) = 0;
 
   // A modal message with an OK button; returns when the user has dismissed
-  // it. Without a display the text goes to standard error instead.
-  virtual void messageBox(std::string_view text, std::string_view caption) = 0;
+  // it. False when it could not be shown (no display); nothing is printed,
+  // so the caller decides where the text goes instead.
+  virtual bool messageBox(std::string_view text, std::string_view caption) = 0;
 };
 
 // The platform of this build (X11 on Linux). Never null: without a display

@@ -7,7 +7,8 @@ namespace larkspin {
 namespace {
 
 constexpr std::array<std::string_view, 7> kMusicExtensions = {".mp3", ".wav", ".ogg", ".xm", ".it", ".s3m", ".mod"};
-constexpr std::string_view kPlaylistExtension = ".m3u";
+// ".m3u8" is the same list, written in UTF-8 (which we read byte for byte).
+constexpr std::array<std::string_view, 2> kPlaylistExtensions = {".m3u", ".m3u8"};
 
 // Position of the extension's '.', or npos when the name has none.
 [[nodiscard]] size_t extensionStart(std::string_view name) {
@@ -28,7 +29,8 @@ FileKind fileKindOf(std::string_view name) {
   const size_t dot = extensionStart(name);
   if (dot == std::string_view::npos) return FileKind::Unknown;
   const std::string extension = lowerAscii(name.substr(dot));
-  if (extension == kPlaylistExtension) return FileKind::M3u;
+  for (std::string_view playlist : kPlaylistExtensions)
+    if (extension == playlist) return FileKind::M3u;
   for (std::string_view music : kMusicExtensions)
     if (extension == music) return FileKind::Music;
   return FileKind::Unknown;

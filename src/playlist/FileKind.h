@@ -8,7 +8,7 @@ namespace larkspin {
 enum class FileKind {
   Unknown,   // passed over
   Music,     // ".mp3", ".wav", ".ogg", ".xm", ".it", ".s3m", ".mod"
-  M3u,       // ".m3u", a playlist file
+  M3u,       // ".m3u" or ".m3u8", a playlist file
 };
 
 // The extension is the text from the name's last '.' on, compared after

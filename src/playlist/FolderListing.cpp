@@ -52,6 +52,11 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
   return entries;
 }
 
+bool pathExists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
 std::optional<FolderId> folderIdOf(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;

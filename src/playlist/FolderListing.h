@@ -30,6 +30,9 @@ struct FolderEntry {
 // no permission) counts as a file. Nothing when the folder cannot be opened.
 [[nodiscard]] std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
 
+// Whether anything is at `path` (links followed).
+[[nodiscard]] bool pathExists(const std::string& path);
+
 // The identity of the folder at `path` (links followed); nothing when it is
 // not a folder or cannot be examined.
 [[nodiscard]] std::optional<FolderId> folderIdOf(const std::string& path);

@@ -86,6 +86,11 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
   return entries;
 }
 
+bool pathExists(const std::string& path) {
+  const std::filesystem::path name = pathFromUtf8(path);
+  return !name.empty() && examine(name).has_value();
+}
+
 std::optional<FolderId> folderIdOf(const std::string& path) {
   const std::filesystem::path folder = pathFromUtf8(path);
   if (folder.empty()) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "playlist/M3uReader.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -7,7 +8,7 @@ namespace larkspin {
 namespace {
 
 constexpr std::string_view kInfoTag = "#EXTINF:";
-constexpr std::string_view kHeaderTag = "#EXTM3U";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 [[nodiscard]] bool isScanSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -42,10 +43,12 @@ class LineProcessor {
   void process(const std::string& line) {
     if (const size_t tag = line.find(kInfoTag); tag != std::string::npos) {
       takeInfo(std::string_view(line).substr(tag + kInfoTag.size()));
-    } else if (line.starts_with(kHeaderTag)) {
-      // The header keeps the pending title.
+    } else if (line.starts_with('#')) {
+      // The header, other directives and comments keep the pending title.
     } else if (line.empty()) {
       pendingTitle_.clear();
+    } else if (line.find('\0') != std::string::npos) {
+      pendingTitle_.clear();  // no file is named so; the title goes with it
     } else {
       std::string title = pendingTitle_.empty() ? std::string(afterLastSeparator(line)) : pendingTitle_;
       entries_.push_back(M3uEntry{line, std::move(title)});
@@ -71,6 +74,8 @@ void readM3u(std::vector<M3uEntry>& entries, std::span<const std::byte> data) {
   LineProcessor processor(entries);
   std::string line;
   size_t at = 0;
+  const std::string_view start(reinterpret_cast<const char*>(data.data()), std::min(data.size(), kByteOrderMark.size()));
+  if (start == kByteOrderMark) at = kByteOrderMark.size();
   while (at < data.size()) {
     const char c = static_cast<char>(data[at]);
     if (c == '\n') {

@@ -1,9 +1,11 @@
 // The M3U reader: turns the whole bytes of a playlist file into entries.
 //
-// Bytes are single-byte characters: no character set is converted and no
-// byte-order mark is recognised (a marked header line becomes an entry).
-// The reader does no file access, resolves no paths and cannot fail;
-// malformed lines either become entries or change nothing.
+// Bytes are single-byte characters: no character set is converted. A UTF-8
+// byte-order mark at the very start is skipped (lists saved as .m3u8 often
+// carry one). A line that starts with '#' is a tag, a directive or a
+// comment, never a track; an entry holding a NUL byte names no file and is
+// left out. The reader does no file access, resolves no paths and cannot
+// fail; malformed lines either become entries or change nothing.
 #pragma once
 
 #include "playlist/M3uEntry.h"

@@ -17,9 +17,10 @@ std::string fitTrackText(std::string_view text) {
   return std::string(text.substr(0, cut));
 }
 
-Track makeTrack(std::string_view path, std::string_view title) {
+std::optional<Track> makeTrack(std::string_view path, std::string_view title) {
+  if (path.size() > kMaxTrackText || path.find('\0') != std::string_view::npos) return std::nullopt;
   Track track;
-  track.path = fitTrackText(path);
+  track.path = std::string(path);
   track.title = fitTrackText(title);
   return track;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,9 @@ using Playlist = std::vector<Track>;
 // continuation bytes (at most three) so that no multi-byte character is split.
 [[nodiscard]] std::string fitTrackText(std::string_view text);
 
-// A Track with both texts fitted and isStream and length at 0.
-[[nodiscard]] Track makeTrack(std::string_view path, std::string_view title);
+// A Track with isStream and length at 0 and its title fitted; nothing when
+// the path does not fit a track whole or holds a NUL byte (a cut path would
+// name another file, or none).
+[[nodiscard]] std::optional<Track> makeTrack(std::string_view path, std::string_view title);
 
 }  // namespace larkspin

@@ -1,6 +1,7 @@
 #include "playlist/TrackDiscovery.h"
 
 #include "playlist/FileKind.h"
+#include "playlist/ListedPath.h"
 #include "playlist/M3uReader.h"
 #include "vfs/VirtualFileSystem.h"
 
@@ -30,7 +31,9 @@ void TrackDiscovery::buildPlaylist() {
   m3uFound_ = false;
   scanFolder({});
   if (!m3uFound_) return;
-  for (const M3uEntry& entry : m3uEntries_) playlist_.push_back(makeTrack(entry.path, entry.title));
+  for (const M3uEntry& entry : m3uEntries_) {
+    if (auto track = makeTrack(resolveListedPath(root_, entry.path), entry.title)) playlist_.push_back(std::move(*track));
+  }
 }
 
 void TrackDiscovery::scanFolder(const std::string& folder) {
@@ -66,7 +69,9 @@ void TrackDiscovery::scanFiles(const std::string& folder, const std::vector<Fold
       case FileKind::Music:
         // The path keeps the listed spelling: a lowered extension would name
         // no file on a case-sensitive file system.
-        playlist_.push_back(makeTrack(joinPath(folder, entry.name), titleOf(entry.name)));
+        if (auto track = makeTrack(joinPath(folder, entry.name), titleOf(entry.name))) {
+          playlist_.push_back(std::move(*track));
+        }
         break;
       case FileKind::Unknown:
         break;

@@ -34,7 +34,8 @@ class TrackDiscovery {
                  bool& m3uFound, std::string root = ".");
 
   // Clears m3uFound, scans the root, and when a playlist file was read
-  // appends one Track per M3U entry (paths as written, not resolved).
+  // appends one Track per M3U entry, its path found as resolveListedPath
+  // says. A path too long for a Track is left out, here and in the scan.
   void buildPlaylist();
 
   // Scans `folder` (relative to the root, empty for the root itself) and

@@ -48,19 +48,114 @@ TEST_F(AppTest, AModuleLoadsAfterTheStreamAttemptFails) {
   EXPECT_EQ(app->channel, 1u);
 }
 
-TEST_F(AppTest, AnUnplayableTrackLeavesNoChannelAndTheOldTitle) {
-  addStreams({"a.ogg"});
-  std::ofstream(music.root() / "b.ogg") << "junk";  // the engine knows nothing of it
+// --- A disk that keeps playing whatever is on it ------------------------------
+
+// Puts a file the engine cannot load into the folder.
+class BadTracksTest : public AppTest {
+ protected:
+  void addBroken(const std::string& name) { std::ofstream(music.root() / name) << "junk"; }
+  void addSilent(const std::string& name) {
+    addTrack(name, {Kind::Stream, 1000});
+    audio.silentFiles.insert(name);
+  }
+  [[nodiscard]] size_t loadsOf(const std::string& path) const { return audio.calls("createStream " + path).size(); }
+};
+
+TEST_F(BadTracksTest, NextAndPreviousLandOnTheNearestTrackThatLoads) {
+  addStreams({"1.ogg"});
+  addBroken("2.xm");
+  addBroken("3.xm");
+  addStreams({"4.ogg"});
   startApp();
   app->runCommand(PlayerCommand::Next);
-  EXPECT_EQ(app->channel, kNoChannel);
-  EXPECT_EQ(app->currentTrack, 1u);
-  EXPECT_EQ(app->playlist[1].isStream, 1);
-  EXPECT_EQ(app->ticker.pendingTitle(), "a");
-  // Next and previous still work from there.
-  app->runCommand(PlayerCommand::Next);
-  EXPECT_EQ(app->currentTrack, 0u);
+  EXPECT_EQ(app->currentTrack, 3u);
   EXPECT_NE(app->channel, kNoChannel);
+  EXPECT_EQ(app->ticker.pendingTitle(), "4") << "the ticker names what really plays";
+  app->runCommand(PlayerCommand::Previous);
+  EXPECT_EQ(app->currentTrack, 0u);
+  app->runCommand(PlayerCommand::Previous);
+  EXPECT_EQ(app->currentTrack, 3u) << "back over the start, wrapping";
+  EXPECT_EQ(app->playlist[1].isStream, 1) << "a failed load still marks the track";
+}
+
+TEST_F(BadTracksTest, TheEndOfATrackSkipsABrokenOneAndTheLoopGoesOn) {
+  addStreams({"01 short.wav"});
+  addBroken("02 broken.xm");
+  addTrack("03 real.mod", {Kind::Module, 12});
+  startApp();
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(app->currentTrack, 0u);
+    app->onTrackEnd(app->channel);
+    EXPECT_EQ(app->currentTrack, 2u) << "round " << round;
+    ASSERT_NE(app->channel, kNoChannel);
+    EXPECT_EQ(app->ticker.pendingTitle(), "03 real");
+    app->onTrackEnd(app->channel);
+  }
+  EXPECT_EQ(loadsOf("02 broken.xm"), 3u) << "tried once a round";
+}
+
+TEST_F(BadTracksTest, AStartOnABrokenTrackPlaysTheNextThatLoads) {
+  addBroken("1.xm");
+  addStreams({"2.ogg"});
+  startApp();
+  EXPECT_EQ(app->currentTrack, 1u);
+  EXPECT_NE(app->channel, kNoChannel);
+  EXPECT_EQ(app->ticker.pendingTitle(), "2");
+  EXPECT_FALSE(app->nothingToPlay());
+}
+
+TEST_F(BadTracksTest, WhenNothingLoadsEachTrackIsTriedOnceAndThePlayerStopsQuietly) {
+  addBroken("1.xm");
+  addBroken("2.xm");
+  addBroken("3.xm");
+  startApp();
+  EXPECT_EQ(app->channel, kNoChannel);
+  for (const char* name : {"1.xm", "2.xm", "3.xm"}) EXPECT_EQ(loadsOf(name), 1u) << name;
+  EXPECT_TRUE(app->nothingToPlay()) << "the ticker says there are no tracks";
+  for (int frame = 0; frame < 50; ++frame) platform.tick();
+  EXPECT_EQ(audio.calls("createStream").size(), 3u) << "no retry on its own";
+  // A hand on next starts one new round, and only one.
+  app->runCommand(PlayerCommand::Next);
+  EXPECT_EQ(audio.calls("createStream").size(), 6u);
+}
+
+TEST_F(BadTracksTest, FilesThatPlayOutWithoutASoundEndTheRoundInsteadOfReloadingForever) {
+  addSilent("1.wav");
+  addSilent("2.wav");
+  startApp();
+  ASSERT_NE(app->channel, kNoChannel) << "a silent file loads";
+  app->onTrackEnd(app->channel);
+  EXPECT_EQ(app->currentTrack, 1u);
+  ASSERT_NE(app->channel, kNoChannel);
+  app->onTrackEnd(app->channel);
+  EXPECT_EQ(app->channel, kNoChannel) << "both had their chance: stop";
+  EXPECT_EQ(loadsOf("1.wav"), 1u);
+  EXPECT_EQ(loadsOf("2.wav"), 1u);
+  EXPECT_TRUE(app->nothingToPlay());
+}
+
+TEST_F(BadTracksTest, ASilentFileBetweenRealTracksIsPassedAndTheLoopGoesOn) {
+  addStreams({"1.ogg"});
+  addSilent("2.wav");
+  addStreams({"3.ogg"});
+  startApp();
+  for (int end = 0; end < 9; ++end) app->onTrackEnd(app->channel);
+  EXPECT_NE(app->channel, kNoChannel);
+  EXPECT_EQ(loadsOf("2.wav"), 3u);
+  EXPECT_FALSE(app->nothingToPlay());
+}
+
+TEST_F(AppTest, WithoutASoundOutputTheTickerSaysSoAndNothingLoads) {
+  addStreams({"a.ogg"});
+  audio.initSucceeds = false;
+  ::testing::internal::CaptureStderr();
+  startApp();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors, "larkspin: the sound output could not be opened; the player stays silent.\n");
+  EXPECT_EQ(app->ticker.pendingTitle(), "Sound Device Not Found");
+  EXPECT_TRUE(audio.calls("createStream").empty());
+  toCover();
+  EXPECT_EQ(app->ticker.currentTitle(), "Sound Device Not Found") << "not 'Tracks Not Found'";
 }
 
 TEST_F(AppTest, NextAndPreviousWrapAroundAndReleaseTheOldChannel) {

@@ -115,16 +115,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeekEdgeTest,
                                            EdgeCase{VirtualKey::Left, 0, 30, 2}));
 
 TEST_F(AppTest, ASeekKeyWithoutAChannelDoesNothing) {
-  addStreams({"a.ogg"});
+  // Nothing the engine can load: the start ends with no channel.
+  std::ofstream(music.root() / "a.ogg") << "junk";
   std::ofstream(music.root() / "b.ogg") << "junk";
   startApp();
-  app->runCommand(PlayerCommand::Next);
   ASSERT_EQ(app->channel, kNoChannel);
+  const uint32_t track = app->currentTrack;
   audio.log.clear();
   key(VirtualKey::Right);
   key(VirtualKey::Left);
   EXPECT_THAT(audio.log, IsEmpty());
-  EXPECT_EQ(app->currentTrack, 1u);
+  EXPECT_EQ(app->currentTrack, track);
 }
 
 struct VolumeCase {

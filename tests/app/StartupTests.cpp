@@ -164,5 +164,13 @@ TEST(LightsAtExit, TheLightsShowTheLockStatesAgain) {
   EXPECT_EQ(platform.lights, 8u | KeyboardLight::Num | KeyboardLight::Caps);
 }
 
+TEST(LightsAtExit, UnknownLockStatesLeaveTheLightsAlone) {
+  FakePlatform platform;
+  ASSERT_TRUE(platform.openKeyboardLights());
+  platform.locks = std::nullopt;  // e.g. the display is gone
+  restoreKeyboardLights(platform);
+  EXPECT_TRUE(platform.lightWrites.empty());
+}
+
 }  // namespace
 }  // namespace larkspin::testing

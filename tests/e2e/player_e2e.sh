@@ -14,7 +14,8 @@
 #         no-music       an empty folder: the player still runs and closes
 #         tray           under a system tray the icon hides and restores the
 #                        window; the music goes on meanwhile
-#         no-display     without DISPLAY the player ends by itself
+#         no-display     without DISPLAY the player ends by itself with 1
+#                        and one line on stderr
 # Exit 0 pass, 1 fail, 77 skipped (a tool or fixture is missing, or Xvfb or
 # PulseAudio will not start). Screenshots and logs stay in OUTDIR.
 set -u
@@ -78,8 +79,8 @@ if [ "$mode" = no-display ]; then
   (cd "$scratch/empty" && env -u DISPLAY timeout -k 5 60 "$player" >"$out/stdout.log" 2>"$out/player.log")
   status=$?
   [ "$status" = 124 ] || [ "$status" = 137 ] && fail "the player was still running after 60 s without a display"
-  [ "$status" = 0 ] || fail "the player ended with status $status without a display"
-  [ -s "$out/player.log" ] || fail "the player said nothing on stderr without a display"
+  [ "$status" = 1 ] || fail "the player ended with status $status without a display (1 expected)"
+  [ "$(wc -l <"$out/player.log")" = 1 ] || fail "the player did not say exactly one line on stderr without a display"
   note "stderr: $(head -3 "$out/player.log")"
   echo "PASS (no-display)"
   exit 0

@@ -42,9 +42,10 @@ class FakePlatform final : public Platform {
   bool lightsAvailable = true;
   ScreenSize screen{1280, 1024};
   ScreenPoint pointer{};
-  uint32_t locks = 0;           // lockStates()
+  std::optional<uint32_t> locks = 0;  // lockStates(); nullopt: unreadable
   uint32_t lights = 0;          // the device's current flags (query / set)
   bool lightsQueryFails = false;
+  bool messageBoxesShow = true;  // false: as without a display
   // runUntilWindowGone gives up after this many ticks (a core that never
   // ends must not hang its test).
   int maxTicks = 100000;
@@ -119,10 +120,11 @@ class FakePlatform final : public Platform {
   [[nodiscard]] std::optional<uint32_t> queryKeyboardLights() override;
   bool setKeyboardLights(uint32_t flags) override;
   void closeKeyboardLights() override;
-  [[nodiscard]] uint32_t lockStates() const override { return locks; }
+  [[nodiscard]] std::optional<uint32_t> lockStates() const override { return locks; }
   void openWebAddress(std::string_view url) override { openedAddresses.emplace_back(url); }
-  void messageBox(std::string_view text, std::string_view caption) override {
-    messageBoxes.emplace_back(std::string(text), std::string(caption));
+  bool messageBox(std::string_view text, std::string_view caption) override {
+    if (messageBoxesShow) messageBoxes.emplace_back(std::string(text), std::string(caption));
+    return messageBoxesShow;
   }
 
  private:

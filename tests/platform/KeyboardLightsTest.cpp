@@ -91,6 +91,32 @@ TEST_F(SysfsLights, GivesTheTriggersBackWhenClosed) {
   EXPECT_EQ(readFile(tree.root() / "input3::numlock/trigger"), "[none] kbd-numlock\n") << "none stays untouched";
 }
 
+TEST_F(SysfsLights, HandBackLightsTheLockedKeysAfterTheTriggersAndNeverWritesAZero) {
+  const auto lights = SysfsKeyboardLights::open(tree.root());
+  ASSERT_NE(lights, nullptr);
+  lights->set(KeyboardLight::Num);  // as the player last showed them
+  lights->handBack(KeyboardLight::Caps);
+  EXPECT_EQ(readFile(tree.root() / "input3::capslock/trigger"), "kbd-capslock");
+  EXPECT_EQ(brightness("input3::capslock"), "1");
+  EXPECT_EQ(brightness("input7::capslock"), "1");
+  // A 0 would drop the trigger just given back: unlocked keys are left to it.
+  EXPECT_EQ(brightness("input3::numlock"), "1");
+  EXPECT_EQ(brightness("input3::scrolllock"), "0");
+}
+
+TEST_F(SysfsLights, WithUnknownLockStatesTheHandBackOnlyRestoresTheTriggers) {
+  auto lights = SysfsKeyboardLights::open(tree.root());
+  ASSERT_NE(lights, nullptr);
+  lights->set(0);
+  tree.file("input3::capslock/trigger", "[none] kbd-capslock\n");  // as the kernel shows it after the 0
+  lights->handBack(std::nullopt);
+  EXPECT_EQ(readFile(tree.root() / "input3::capslock/trigger"), "kbd-capslock");
+  EXPECT_EQ(brightness("input3::capslock"), "0");
+  tree.file("input3::capslock/trigger", "changed by someone else");
+  lights.reset();  // no second hand-back at destruction
+  EXPECT_EQ(readFile(tree.root() / "input3::capslock/trigger"), "changed by someone else");
+}
+
 TEST_F(SysfsLights, AnUnreadableLightFailsTheQueryNotTheProcess) {
   const auto lights = SysfsKeyboardLights::open(tree.root());
   ASSERT_NE(lights, nullptr);

@@ -56,9 +56,11 @@ const Case kCases[] = {
     {"CrLfBlankLineClearsTitle", "#EXTINF:215,Intro\r\n\r\nintro.xm\r\n", {{"intro.xm", "intro.xm"}}},
     {"HeaderKeepsPendingTitle", "#EXTINF:1,One\n#EXTM3U\none.xm\n", {{"one.xm", "One"}}},
     {"TitleUsedOnce", "#EXTINF:1,One\none.xm\ntwo.xm\n", {{"one.xm", "One"}, {"two.xm", "two.xm"}}},
-    {"CommentIsAnEntry", "# my list\n", {{"# my list", "# my list"}}},
-    {"ByteOrderMarkMakesHeaderAnEntry", "\xEF\xBB\xBF#EXTM3U\na.ogg\n",
-     {{"\xEF\xBB\xBF#EXTM3U", "\xEF\xBB\xBF#EXTM3U"}, {"a.ogg", "a.ogg"}}},
+    {"CommentIsNoEntry", "# my list\n#\n", {}},
+    {"CommentsAndDirectivesKeepTheTitle", "#EXTINF:1,One\n# note\n#EXTGRP:x\none.xm\n", {{"one.xm", "One"}}},
+    {"ByteOrderMarkIsSkipped", "\xEF\xBB\xBF#EXTM3U\na.ogg\n", {{"a.ogg", "a.ogg"}}},
+    {"ByteOrderMarkOnlyAtTheStart", "a.ogg\n\xEF\xBB\xBF\n", {{"a.ogg", "a.ogg"}, {"\xEF\xBB\xBF", "\xEF\xBB\xBF"}}},
+    {"TruncatedByteOrderMark", "\xEF\xBB", {}},
     {"EmptyFile", "", {}},
     {"HeaderOnly", "#EXTM3U\n", {}},
     {"RunsOfLineFeedsKeepTitle", "#EXTINF:1,One\n\n\n\none.xm\n", {{"one.xm", "One"}}},
@@ -69,7 +71,7 @@ const Case kCases[] = {
     {"TrailingSlashGivesEmptyTitle", "music/\n", {{"music/", ""}}},
     {"NotTrimmed", "  spaced.xm  \n", {{"  spaced.xm  ", "  spaced.xm  "}}},
     {"SamePathTwice", "a.xm\na.xm\n", {{"a.xm", "a.xm"}, {"a.xm", "a.xm"}}},
-    {"NulByteKept", "a\0b.xm\n"sv, {{std::string("a\0b.xm", 6), std::string("a\0b.xm", 6)}}},
+    {"NulByteEntryLeftOutWithItsTitle", "#EXTINF:1,One\na\0b.xm\nc.xm\n"sv, {{"c.xm", "c.xm"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Examples, M3uCases, ::testing::ValuesIn(kCases),

@@ -157,29 +157,55 @@ TEST_F(TrackDiscoveryTest, LinkLoopsAndRepeatedFoldersAreScannedOnce) {
   EXPECT_EQ(build(), expected);
 }
 
-TEST_F(TrackDiscoveryTest, LongPathsAndTitlesAreCutAtACharacterBoundary) {
+TEST_F(TrackDiscoveryTest, PathsTooLongForATrackAreLeftOutAndLongTitlesCut) {
   const std::string folder(200, 'd');
-  const std::string name = std::string(57, 'f') + "\xC3\xA9" + ".mp3";  // 63 bytes
+  const std::string name = std::string(57, 'f') + "\xC3\xA9" + ".mp3";  // 63 bytes: 264 with the folder
   tree.file(folder + "/" + name);
+  tree.file(folder + "/short.mp3");
   const std::string longTitle = std::string(258, 't') + "\xC3\xA9";
-  tree.file("list.m3u", "#EXTINF:1," + longTitle + "\n" + std::string(300, 'p') + "\n");
+  tree.file("list.m3u", "#EXTINF:1," + longTitle + "\n" + std::string(300, 'p') + "\n#EXTINF:1," + longTitle +
+                            "\nkept.xm\n");
   // The file is found by the scan, the playlist file is not read: check both.
   tree.file("sub/" + name);
 
   const Lines fromPlaylist = build();
-  ASSERT_EQ(fromPlaylist.size(), 1u);
-  EXPECT_EQ(fromPlaylist[0].first, std::string(259, 'p'));
-  EXPECT_EQ(fromPlaylist[0].second, std::string(258, 't'));
+  EXPECT_EQ(fromPlaylist, (Lines{{"kept.xm", std::string(258, 't')}})) << "a cut path would name another file";
   EXPECT_EQ(m3uEntries[0].title, longTitle);  // the entries themselves are kept whole
 
   std::filesystem::remove(tree.root() / "list.m3u");
   playlist.clear();
   const Lines scanned = build();
-  ASSERT_EQ(scanned.size(), 2u);
-  // folder + '/' + 57 'f' = 258 bytes; the two-byte 'é' does not fit.
-  EXPECT_EQ(scanned[0].first, folder + "/" + std::string(57, 'f'));
-  EXPECT_EQ(scanned[0].second, std::string(57, 'f') + "\xC3\xA9");
-  EXPECT_EQ(scanned[1].first, "sub/" + name);
+  EXPECT_EQ(scanned, (Lines{{folder + "/short.mp3", "short"}, {"sub/" + name, std::string(57, 'f') + "\xC3\xA9"}}));
+}
+
+// --- Playlists written on other systems ------------------------------------------
+
+TEST_F(TrackDiscoveryTest, BackslashesAndOtherLetterCaseFindTheFile) {
+  tree.file("Tunes/Song.XM");
+  tree.file("Tunes/Live/Intro.ogg");
+  tree.file("a\\b.mod");  // a real name with a backslash is taken as written
+  tree.file("disk.m3u",
+            "#EXTM3U\r\n#EXTINF:1,One\r\nTunes\\Song.XM\r\ntunes\\song.xm\r\nTUNES/live\\INTRO.OGG\r\na\\b.mod\r\n"
+            "Tunes\\Missing.xm\r\n");
+  EXPECT_EQ(build(), (Lines{{"Tunes/Song.XM", "One"},
+                            {"Tunes/Song.XM", "song.xm"},
+                            {"Tunes/Live/Intro.ogg", "INTRO.OGG"},
+                            {"a\\b.mod", "b.mod"},
+                            {"Tunes/Missing.xm", "Missing.xm"}}));
+}
+
+TEST_F(TrackDiscoveryTest, OfNamesThatDifferOnlyInCaseTheFirstInSortedOrderWins) {
+  tree.file("Music/a.xm");
+  tree.file("music/a.xm");
+  tree.file("MUSIC");  // a file cannot be a folder on the way
+  tree.file("list.m3u8", "mUsIc\\A.xm\n");
+  EXPECT_EQ(build(), (Lines{{"Music/a.xm", "A.xm"}}));
+}
+
+TEST_F(TrackDiscoveryTest, AnM3u8ListIsReadLikeAnM3u) {
+  tree.file("song.ogg");
+  tree.file("disk.M3U8", "\xEF\xBB\xBF#EXTM3U\n#EXTINF:1,Caf\xC3\xA9\nsong.ogg\n");
+  EXPECT_EQ(build(), (Lines{{"song.ogg", "Caf\xC3\xA9"}}));
 }
 
 TEST_F(TrackDiscoveryTest, MissingRootGivesAnEmptyList) {

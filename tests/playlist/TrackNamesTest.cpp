@@ -28,7 +28,7 @@ TEST(FileKind, ClassifiesByLoweredLastExtension) {
       {".profile", FileKind::Unknown, ".profile"}, {"README", FileKind::Unknown, "README"},
       {"a.mp3.txt", FileKind::Unknown, "a.mp3"},   {"a.mp", FileKind::Unknown, "a"},
       {"a.mp3x", FileKind::Unknown, "a"},          {"a.", FileKind::Unknown, "a"},
-      {"..mp3", FileKind::Music, "."},             {"a.m3u8", FileKind::Unknown, "a"},
+      {"..mp3", FileKind::Music, "."},             {"a.M3u8", FileKind::M3u, "a"}, {"a.m3u9", FileKind::Unknown, "a"},
       {"caf\xC3\xA9.MoD", FileKind::Music, "caf\xC3\xA9"},
   };
   for (const Case& c : cases) {
@@ -84,9 +84,19 @@ TEST(TrackText, FitsWithoutSplittingACharacter) {
 }
 
 TEST(TrackText, NewTrackIsUnloaded) {
-  const Track track = makeTrack("music/a.xm", "a");
-  EXPECT_EQ(track.isStream, 0);
-  EXPECT_EQ(track.length, 0u);
+  const auto track = makeTrack("music/a.xm", "a");
+  ASSERT_TRUE(track);
+  EXPECT_EQ(track->isStream, 0);
+  EXPECT_EQ(track->length, 0u);
+}
+
+TEST(TrackText, APathThatDoesNotFitOrHoldsANulMakesNoTrack) {
+  EXPECT_TRUE(makeTrack(std::string(259, 'p'), "t"));
+  EXPECT_FALSE(makeTrack(std::string(260, 'p'), "t"));
+  EXPECT_FALSE(makeTrack(std::string("a\0b.xm", 6), "t"));
+  const auto longTitle = makeTrack("a.xm", std::string(300, 't'));
+  ASSERT_TRUE(longTitle);
+  EXPECT_EQ(longTitle->title, std::string(259, 't')) << "a cut title names nothing and may stay";
 }
 
 }  // namespace

@@ -63,10 +63,12 @@ TEST(TracksCommand, PrintsPathTabTitleInPlayOrder) {
 TEST(TracksCommand, PrintsThePlaylistFileEntries) {
   testing::TempTree tree;
   tree.file("a.mp3");
-  tree.file("disk.m3u", "#EXTM3U\r\n#EXTINF:215,Intro\r\nintro.xm\r\nC:\\music\\outro.mp3\r\n");
+  tree.file("Music/Outro.MP3");
+  tree.file("disk.m3u", "#EXTM3U\r\n#EXTINF:215,Intro\r\nintro.xm\r\nmusic\\outro.mp3\r\nC:\\x.xm\r\n");
   const KitRun result = run(kit() + " tracks '" + tree.root().string() + "'");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "intro.xm\tIntro\nC:\\music\\outro.mp3\toutro.mp3\n");
+  // The paths the player would open: found on disk where they can be.
+  EXPECT_EQ(result.out, "intro.xm\tIntro\nMusic/Outro.MP3\toutro.mp3\nC:/x.xm\tx.xm\n");
 }
 
 TEST(TracksCommand, EmptyListIsNoOutputAndSuccess) {

@@ -112,8 +112,17 @@ std::unique_ptr<SysfsKeyboardLights> SysfsKeyboardLights::open(const std::filesy
 }
 
 SysfsKeyboardLights::~SysfsKeyboardLights() {
+  if (!handedBack_) handBack(std::nullopt);
+}
+
+void SysfsKeyboardLights::handBack(std::optional<uint32_t> lockStates) {
+  handedBack_ = true;
   for (const Led& led : leds_) {
     if (!led.trigger.empty()) (void)writeText(led.folder / "trigger", led.trigger);
+  }
+  if (!lockStates) return;
+  for (const Led& led : leds_) {
+    if ((*lockStates & led.flag) != 0) (void)writeText(led.folder / "brightness", "1");
   }
 }
 

@@ -8,9 +8,11 @@
 // with the lowest input number.
 //
 // Writing 0 to a brightness file makes the kernel drop the LED's trigger
-// (the link that lets the console's lock state drive the light). The
-// trigger found at open is written back when the device is destroyed, so
-// the lights follow the lock keys again once the player has gone.
+// (the link that lets the console's lock state drive the light); a lit
+// write keeps it. The hand-back writes the trigger found at open back
+// first, then lights the keys that are locked, without a single 0: so the
+// lights follow the lock keys again once the player has gone. Destroying
+// the device without a hand-back still writes the triggers back.
 #pragma once
 
 #include "platform/KeyboardLights.h"
@@ -32,6 +34,7 @@ class SysfsKeyboardLights final : public KeyboardLightDevice {
 
   [[nodiscard]] std::optional<uint32_t> query() override;
   bool set(uint32_t flags) override;
+  void handBack(std::optional<uint32_t> lockStates) override;
 
   // How many LEDs are driven (for diagnostics and tests).
   [[nodiscard]] size_t ledCount() const { return leds_.size(); }
@@ -47,6 +50,7 @@ class SysfsKeyboardLights final : public KeyboardLightDevice {
   explicit SysfsKeyboardLights(std::vector<Led> leds) : leds_(std::move(leds)) {}
 
   std::vector<Led> leds_;
+  bool handedBack_ = false;
 };
 
 }  // namespace larkspin

@@ -194,7 +194,13 @@ std::optional<uint32_t> Win32Platform::queryKeyboardLights() {
 
 bool Win32Platform::setKeyboardLights(uint32_t flags) { return lights_ && lights_->set(flags); }
 
-uint32_t Win32Platform::lockStates() const { return lockKeyStates(); }
+void Win32Platform::closeKeyboardLights() {
+  if (!lights_) return;
+  lights_->handBack(lockStates());
+  lights_.reset();
+}
+
+std::optional<uint32_t> Win32Platform::lockStates() const { return lockKeyStates(); }
 
 // --- Shell ------------------------------------------------------------------
 
@@ -204,8 +210,8 @@ void Win32Platform::openWebAddress(std::string_view url) {
   ShellExecuteW(nullptr, nullptr, wideFromUtf8(url).c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
 }
 
-void Win32Platform::messageBox(std::string_view text, std::string_view caption) {
-  MessageBoxW(nullptr, wideFromUtf8(text).c_str(), wideFromUtf8(caption).c_str(), MB_OK);
+bool Win32Platform::messageBox(std::string_view text, std::string_view caption) {
+  return MessageBoxW(nullptr, wideFromUtf8(text).c_str(), wideFromUtf8(caption).c_str(), MB_OK) != 0;
 }
 
 }  // namespace larkspin::win32

@@ -76,11 +76,11 @@ class Win32Platform final : public Platform {
   bool openKeyboardLights() override;
   [[nodiscard]] std::optional<uint32_t> queryKeyboardLights() override;
   bool setKeyboardLights(uint32_t flags) override;
-  void closeKeyboardLights() override { lights_.reset(); }
-  [[nodiscard]] uint32_t lockStates() const override;
+  void closeKeyboardLights() override;
+  [[nodiscard]] std::optional<uint32_t> lockStates() const override;
 
   void openWebAddress(std::string_view url) override;
-  void messageBox(std::string_view text, std::string_view caption) override;
+  bool messageBox(std::string_view text, std::string_view caption) override;
 
  private:
   // Win32EventLoop.cpp

@@ -5,7 +5,6 @@
 #include "platform/linux/MessageWindow.h"
 #include "platform/linux/OpenKeyboardLights.h"
 #include "platform/x11/XKeyboardLights.h"
-#include "vfs/Notice.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/shape.h>
@@ -314,7 +313,13 @@ std::optional<uint32_t> X11Platform::queryKeyboardLights() {
 
 bool X11Platform::setKeyboardLights(uint32_t flags) { return lights_ && lights_->set(flags); }
 
-uint32_t X11Platform::lockStates() const { return lockStatesOf(connection_.display()); }
+void X11Platform::closeKeyboardLights() {
+  if (!lights_) return;
+  lights_->handBack(lockStates());
+  lights_.reset();
+}
+
+std::optional<uint32_t> X11Platform::lockStates() const { return lockStatesOf(connection_.display()); }
 
 // --- Shell ------------------------------------------------------------------
 
@@ -324,9 +329,8 @@ void X11Platform::openWebAddress(std::string_view url) {
   if (const auto pid = spawnProgram({"xdg-open", std::string(url)})) children_.adopt(*pid);
 }
 
-void X11Platform::messageBox(std::string_view text, std::string_view caption) {
-  if (connection_.valid() && showXMessage(text, caption)) return;
-  printNotice(text, caption);
+bool X11Platform::messageBox(std::string_view text, std::string_view caption) {
+  return connection_.valid() && showXMessage(text, caption);
 }
 
 }  // namespace larkspin::x11

@@ -75,10 +75,10 @@ bool XKeyboardLights::set(uint32_t flags) {
   return true;
 }
 
-uint32_t lockStatesOf(Display* display) {
-  if (display == nullptr || !hasXkb(display)) return 0;
+std::optional<uint32_t> lockStatesOf(Display* display) {
+  if (display == nullptr || !hasXkb(display)) return std::nullopt;
   XkbStateRec state{};
-  if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return 0;
+  if (XkbGetState(display, XkbUseCoreKbd, &state) != Success) return std::nullopt;
   const unsigned locked = state.locked_mods;
   uint32_t bits = 0;
   if ((locked & LockMask) != 0) bits |= KeyboardLight::Caps;

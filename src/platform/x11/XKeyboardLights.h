@@ -33,7 +33,7 @@ class XKeyboardLights final : public KeyboardLightDevice {
 
 // The toggle states of Scroll Lock, Num Lock and Caps Lock as KeyboardLight
 // bits, from the server's locked modifiers (Scroll Lock, which usually has
-// no modifier, from its indicator). 0 when XKB is missing.
-[[nodiscard]] uint32_t lockStatesOf(Display* display);
+// no modifier, from its indicator). nullopt without a display or XKB.
+[[nodiscard]] std::optional<uint32_t> lockStatesOf(Display* display);
 
 }  // namespace larkspin::x11

@@ -1,0 +1,38 @@
+// The player's life as a process, shared by every platform's entry point:
+// the services set up in a fixed order, the one PlayerApp run until its
+// window is gone, the services taken down again, and the exit status.
+//
+// Order of life: the keyboard lights (opened through the platform), the PAK
+// format and the file layer with the skin archive mounted as data.pak, the
+// end-of-track relay into the engine, then the PlayerApp. Each goes in the
+// reverse order. The platform and the engine are the caller's and must
+// outlive the call; the engine's end listener must still be unset.
+#pragma once
+
+#include "audio/AudioEngine.h"
+#include "platform/Platform.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+namespace larkspin {
+
+// Exit statuses of the player.
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitCannotStart = 1;
+
+struct PlayerProcessSetup {
+  Platform& platform;
+  AudioEngine& audio;
+  std::span<const std::byte> skinArchive;  // the embedded data.pak; empty when the build has none
+  std::string musicFolder = ".";
+};
+
+// Runs the player. kExitNormal after a normal run; kExitCannotStart, with
+// one line on standard error, when the archive is missing (also shown in a
+// message box), the skin is damaged (likewise) or the window cannot be
+// created. The keyboard lights are given back to the lock keys either way.
+[[nodiscard]] int runPlayerProcess(const PlayerProcessSetup& setup);
+
+}  // namespace larkspin
