@@ -31,7 +31,8 @@ function(larkspin_static_package name module)
   add_library(PkgConfig::${name} INTERFACE IMPORTED GLOBAL)
   target_include_directories(PkgConfig::${name} SYSTEM INTERFACE ${${name}_STATIC_INCLUDE_DIRS})
   target_compile_options(PkgConfig::${name} INTERFACE ${${name}_STATIC_CFLAGS_OTHER})
-  target_link_libraries(PkgConfig::${name} INTERFACE ${${name}_STATIC_LDFLAGS})
+  # A group, so the order of the libraries among themselves does not matter.
+  target_link_libraries(PkgConfig::${name} INTERFACE -Wl,--start-group ${${name}_STATIC_LDFLAGS} -Wl,--end-group)
 endfunction()
 
 larkspin_static_package(OPENMPT libopenmpt)
@@ -41,6 +42,9 @@ larkspin_static_package(KISSFFT kissfft-float)
 
 # Everything static: the programs need no DLL beside them but Windows' own.
 add_link_options(-static)
+# M_PI and friends, which glibc offers by default and mingw's math.h only on
+# request.
+add_compile_definitions(_USE_MATH_DEFINES)
 
 if(LARKSPIN_BUILD_TESTS)
   set(googletest_source /usr/src/googletest)

@@ -30,7 +30,7 @@ linux_kit="$linux_build/larkspin-kit"
 
 # --- Only Windows' own DLLs --------------------------------------------------------
 system_dlls=" kernel32.dll user32.dll gdi32.dll shell32.dll ole32.dll oleaut32.dll winmm.dll advapi32.dll
-  shlwapi.dll msvcrt.dll comctl32.dll comdlg32.dll ws2_32.dll bcrypt.dll uuid.dll version.dll "
+  shlwapi.dll msvcrt.dll rpcrt4.dll comctl32.dll comdlg32.dll ws2_32.dll bcrypt.dll uuid.dll version.dll "
 for exe in build-windows/larkspin.exe build-windows/larkspin-kit.exe; do
   while read -r dll; do
     case "$system_dlls" in

@@ -72,10 +72,10 @@ TEST_F(Utf8Names, FolderListingGivesUtf8NamesInNaturalOrder) {
   ASSERT_TRUE(entries.has_value());
   std::vector<std::string> names;
   for (const FolderEntry& entry : *entries) names.push_back(entry.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"sub", "T\xC3\xB6n \xCE\xB1\xCE\xB2\xCE\xB3.wav", "track10.ogg",
-                                             "\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x83\xD0\xBB\xD1\x8C 2.xm"}));
-  EXPECT_TRUE(entries->front().isFolder);
-  EXPECT_TRUE((*entries)[1].isRegular);
+  EXPECT_EQ(names, (std::vector<std::string>{kWavName, "sub", "track10.ogg", kModuleName}));
+  EXPECT_TRUE((*entries)[0].isRegular);
+  EXPECT_TRUE((*entries)[1].isFolder);
+  EXPECT_FALSE((*entries)[1].isRegular);
   EXPECT_FALSE(listFolder(inFolder("missing")).has_value());
 }
 

@@ -11,9 +11,10 @@ namespace {
 
 [[nodiscard]] std::vector<RECT> rectanglesOf(HRGN region) {
   const DWORD bytes = GetRegionData(region, 0, nullptr);
+  if (bytes < sizeof(RGNDATAHEADER)) return {};
   std::vector<std::byte> buffer(bytes);
   auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
-  if (GetRegionData(region, bytes, data) == 0) return {};
+  if (data == nullptr || GetRegionData(region, bytes, data) == 0) return {};
   const auto* first = reinterpret_cast<const RECT*>(data->Buffer);
   return {first, first + data->rdh.nCount};
 }
