@@ -111,10 +111,13 @@ wait_exit() {
   [ "$status" = 0 ] || fail "$1: the player ended with status $status"
   note "$1: the player ended with status 0"
 }
-# close: the close button fades to the credits; a click beside them ends it.
+# close: a click on the bare cover (which skips the logo if it still shows),
+# then the close button fades to the credits; a click beside them ends it.
 close_player() {
-  click 144 28
+  click 40 60
   sleep 2
+  click 144 28
+  sleep 6
   shot "$1-credits"
   click 40 60
   wait_exit "$1"
