@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   # libraries the player and the kit link
   libopenmpt-dev libsndfile1-dev libsamplerate0-dev libasound2-dev libkissfft-dev
-  libx11-dev libxext-dev
+  libx11-dev libxext-dev libxrandr-dev libpng-dev libwebp-dev
   # the skin generator
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   # tests, benchmarks and fuzzing

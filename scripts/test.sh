@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test: the normal
-# build, the Windows build under Wine, the fuzz targets over their seed
-# corpora, and the same tests under AddressSanitizer and
+# build, the Windows build under Wine, a Release (-O3) build that only has
+# to compile cleanly (the optimiser finds warnings the normal build does
+# not), the fuzz targets over their seed corpora, and the same tests under
+# AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +16,9 @@ ctest --preset default --timeout 600
 # The Windows build (cross-built, static) and its tests under Wine; it takes
 # the skin and the Linux kit from build/.
 bash scripts/windows-test.sh build
+
+cmake --preset release
+cmake --build --preset release
 
 bash scripts/fuzz-smoke.sh
 

@@ -140,7 +140,10 @@ SurfacePtr dataMapPicture(const Image& map, const Fonts& fonts) {
     cairo_rectangle(cr, x, map.height + 6, 20, 10);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0.85, 0.85, 0.9);
-    showText(cr, x + 23, map.height + 15, ("b" + std::to_string(band)).c_str());
+    // Built in place: GCC 12 at -O3 sees a false overlap in "b" + string.
+    std::string label = "b";
+    label += std::to_string(band);
+    showText(cr, x + 23, map.height + 15, label.c_str());
   }
   const char* names[4] = {"glow 0 (band 5)", "glow 1 (band 7)", "glow 2 (band 4)", "glow 3 (band 3)"};
   for (int channel = 0; channel < 4; ++channel) {

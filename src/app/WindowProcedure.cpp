@@ -60,14 +60,20 @@ void PlayerApp::onCreate() {
   platform_.setCursor(PointerCursor::Arrow);
   const ScreenRect r = platform_.windowRect();
   const ScreenSize screen = platform_.screenSize();
-  const ScreenPoint centred{(r.left + screen.width - r.right) / 2, (r.top + screen.height - r.bottom) / 2};
+  const ScreenPoint origin = platform_.screenOrigin();
+  const ScreenPoint centred{origin.x + (r.left + screen.width - r.right) / 2,
+                            origin.y + (r.top + screen.height - r.bottom) / 2};
   const auto cover = coverImage->pixels();
   auto backBuffer = canvas->backBuffer().pixels();
   std::copy_n(cover.begin(), std::min(cover.size(), backBuffer.size()), backBuffer.begin());
   present(*coverImage, centred);
+  const auto coverRuns = opaqueRowRuns({coverImage->pixels(), coverImage->width(), coverImage->height()});
   if (!platform_.layered()) {
-    platform_.setShape(opaqueRowRuns({coverImage->pixels(), coverImage->width(), coverImage->height()}));
+    platform_.setShape(coverRuns);
     platform_.showWindow(ShowCommand::Show);
+  } else {
+    // The soft edges stay, but clicks beside the cover reach what is below.
+    platform_.setInputShape(coverRuns);
   }
   platform_.setTickCallback([this] { updateFrame(); });
 }

@@ -107,8 +107,12 @@ class Platform {
   virtual void moveWindow(ScreenPoint topLeft) = 0;
   virtual void showWindow(ShowCommand command) = 0;
 
-  // The size of the screen the window lives on; 0 x 0 without a display.
+  // The size of the screen the window is centred on (the primary monitor);
+  // 0 x 0 without a display.
   [[nodiscard]] virtual ScreenSize screenSize() const = 0;
+  // The top-left of the area screenSize() measures, in screen pixels: the
+  // primary monitor's, which is (0, 0) but on some multi-monitor desktops.
+  [[nodiscard]] virtual ScreenPoint screenOrigin() const = 0;
 
   // --- Presentation ---------------------------------------------------------
 
@@ -129,6 +133,13 @@ class Platform {
   // shape: clicks outside it reach what lies below.
   virtual void setShape(std::span<const RowRun> runs) = 0;
 
+  // The layered path's counterpart for input only: the pointer reaches the
+  // window over the union of the runs, and clicks elsewhere (its fully
+  // transparent pixels) reach what lies below. The picture is not cut. A
+  // system whose layered windows pass such clicks by themselves may do
+  // nothing here.
+  virtual void setInputShape(std::span<const RowRun> runs) = 0;
+
   // --- Pointer --------------------------------------------------------------
 
   // The pointer's screen position (GetCursorPos).
@@ -148,9 +159,11 @@ class Platform {
 
   // --- Notification-area icon -------------------------------------------------
 
-  // Whether the desktop has a notification area (a system-tray manager). When
-  // it has none, minimise should iconify rather than hide the window, so the
-  // user can always get it back.
+  // Whether the program's icon sits in a notification area now. When it does
+  // not (no tray, or one that has not taken the icon), minimise should
+  // iconify rather than hide the window, so the user can always get it back;
+  // and a backend whose tray goes away while the window is hidden shows the
+  // window again by itself.
   [[nodiscard]] virtual bool hasTray() const = 0;
 
   // Adds the program icon with a tip text; clicks on it arrive as

@@ -11,7 +11,8 @@
 
 namespace larkspin {
 
-// An empty path when the name is not valid UTF-8 (Windows only).
+// An empty path when the name is not valid UTF-8 (Windows only); likewise an
+// empty string for a Windows name that has no UTF-8 form.
 [[nodiscard]] inline std::filesystem::path pathFromUtf8(std::string_view name) {
 #ifdef _WIN32
   try {
@@ -26,8 +27,12 @@ namespace larkspin {
 
 [[nodiscard]] inline std::string utf8FromPath(const std::filesystem::path& path) {
 #ifdef _WIN32
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
+  try {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+  } catch (const std::exception&) {
+    return {};  // a name with a lone surrogate has no UTF-8 form
+  }
 #else
   return path.string();
 #endif

@@ -141,6 +141,22 @@ TEST_F(AppTest, HiddenOrMinimisedFramesAdvanceOnlyTheFade) {
   }
 }
 
+TEST_F(AppTest, TheLightsAreNotWrittenWhileTheWindowIsHidden) {
+  addStreams({"a.ogg"});
+  startApp();
+  platform.tick(5);  // silence: the lights rest
+  const size_t restingWrites = platform.lightWrites.size();
+  std::array<float, kFftBins> loud{};
+  loud.fill(1.0f);
+  audio.spectrum = loud;
+  platform.setVisible(false);
+  platform.tick(20);
+  EXPECT_EQ(platform.lightWrites.size(), restingWrites) << "a loud frame while hidden";
+  platform.setVisible(true);
+  platform.tick(20);
+  EXPECT_GT(platform.lightWrites.size(), restingWrites) << "the same sound, shown, flashes the lights";
+}
+
 // --- Knobs --------------------------------------------------------------------
 
 class KnobTest : public AppTest {

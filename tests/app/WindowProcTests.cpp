@@ -18,7 +18,10 @@ TEST_F(AppTest, ALayeredWindowStartsTransparentAtTheScreenCentre) {
   const auto cover = app->coverImage->pixels();
   EXPECT_EQ(platform.presents[0].pixels, std::vector<uint32_t>(cover.begin(), cover.end()));
   EXPECT_THAT(platform.moves, ElementsAre(ScreenPoint{(1280 - 430) / 2, (1024 - 248) / 2}));
-  EXPECT_TRUE(platform.shapes.empty());
+  EXPECT_TRUE(platform.shapes.empty()) << "the soft edges stay";
+  // Clicks on the cover's fully transparent pixels pass to what lies below.
+  EXPECT_THAT(platform.inputShapes,
+              ElementsAre(opaqueRowRuns({cover, app->coverImage->width(), app->coverImage->height()})));
   EXPECT_EQ(app->ticker.tickerHoldFrames(), 200);
   EXPECT_THAT(platform.cursors, ElementsAre(PointerCursor::Arrow));
   // The back buffer holds the cover until the first frame.
@@ -38,10 +41,18 @@ TEST_F(AppTest, AShapedWindowIsCutToTheCoverAndShownOpaque) {
   EXPECT_EQ(platform.shapes[0],
             opaqueRowRuns({app->coverImage->pixels(), app->coverImage->width(), app->coverImage->height()}));
   EXPECT_FALSE(platform.shapes[0].empty());
+  EXPECT_TRUE(platform.inputShapes.empty()) << "input follows the window's own shape";
   EXPECT_THAT(platform.showCommands, ElementsAre(ShowCommand::Show));
   EXPECT_TRUE(platform.windowVisible());
   platform.tick(5);
   EXPECT_TRUE(platform.presents.back().opaque);
+}
+
+TEST_F(AppTest, TheWindowIsCentredOnThePrimaryMonitor) {
+  platform.screen = {1920, 1080};
+  platform.screenTopLeft = {1280, -200};  // right of a 1280-wide monitor, raised
+  startApp();
+  EXPECT_THAT(platform.moves, ElementsAre(ScreenPoint{1280 + (1920 - 430) / 2, -200 + (1080 - 248) / 2}));
 }
 
 TEST_F(AppTest, AButtonActsOnlyWhenReleasedOverItself) {

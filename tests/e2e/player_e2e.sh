@@ -14,6 +14,18 @@
 #         no-music       an empty folder: the player still runs and closes
 #         tray           under a system tray the icon hides and restores the
 #                        window; the music goes on meanwhile
+#         signals        SIGTERM, SIGINT and SIGHUP each end a playing
+#                        player with 0 and silence
+#         display-lost   the X server goes away: the player ends at once
+#                        with 1 and one line on stderr, no core dump
+#         bad-tracks     a short stream, a broken module, a real module:
+#                        after the short one the real one is heard
+#         windows-m3u    a playlist written on Windows (backslashes, other
+#                        letter case) plays its tracks
+#         tray-frozen    a tray that never takes the icon in: minimise
+#                        leaves the window on the screen until it does
+#         folders        a disk started from elsewhere and in its own folder,
+#                        a FOLDER argument, the working folder, a missing one
 #         no-display     without DISPLAY the player ends by itself with 1
 #                        and one line on stderr
 # Exit 0 pass, 1 fail, 77 skipped (a tool or fixture is missing, or Xvfb or
@@ -90,20 +102,37 @@ for tool in Xvfb xdotool xwininfo import convert od awk pulseaudio pactl parec s
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 case $mode in plays | close-layered) command -v xcompmgr >/dev/null || skip "xcompmgr is not installed" ;; esac
-[ "$mode" = tray ] && { command -v trayer >/dev/null || skip "trayer (a system tray) is not installed"; }
+case $mode in tray*) command -v trayer >/dev/null || skip "trayer (a system tray) is not installed" ;; esac
 
 # --- Fixtures: a short folder of music -----------------------------------------
 # A stream first (a steady 440 Hz tone, whose pitch the recording can confirm),
 # then a tracker module that stays loud from its first bar to near its end.
 music=$scratch/music
 mkdir "$music"
-if [ "$mode" != no-music ]; then
-  module=/usr/share/games/gl-117/music/electro.s3m
+module=/usr/share/games/gl-117/music/electro.s3m
+case $mode in
+no-music) ;;
+bad-tracks)
+  [ -f "$module" ] || skip "no tracker module at $module (package gl-117-data)"
+  sox -n -r 44100 -c 2 "$music/01 short.wav" synth 3 sine 440 vol 0.5 2>"$out/sox.log" || skip "sox failed"
+  head -c 4096 /dev/urandom >"$music/02 broken.xm"
+  cp "$module" "$music/03 real.s3m"
+  ;;
+windows-m3u)
+  [ -f "$module" ] || skip "no tracker module at $module (package gl-117-data)"
+  mkdir -p "$music/Tunes/Live"
+  cp "$module" "$music/Tunes/Live/Electro.S3M"
+  sox -n -r 44100 -c 2 "$music/Tunes/tone.ogg" synth 3 sine 440 vol 0.5 2>"$out/sox.log" || skip "sox failed"
+  printf '#EXTM3U\r\n# made on Windows\r\n#EXTINF:3,Tone\r\ntunes\\TONE.ogg\r\n#EXTINF:60,Electro\r\nTUNES\\live\\electro.s3m\r\n' \
+    >"$music/disk.m3u"
+  ;;
+*)
   [ -f "$module" ] || skip "no tracker module at $module (package gl-117-data)"
   cp "$module" "$music/2-electro.s3m"
   sox -n -r 44100 -c 2 "$music/1-tone.ogg" synth 90 sine 440 vol 0.5 2>"$out/sox.log" ||
     skip "sox cannot write Ogg Vorbis (package libsox-fmt-all)"
-fi
+  ;;
+esac
 
 # --- The skin as the player carries it -------------------------------------------
 # Reference pixels come from the archive that is embedded in the player.
@@ -222,8 +251,12 @@ start_tray() {
 }
 
 wid= wx= wy=
+# start_player [WORKING_FOLDER [PROGRAM [ARGUMENT...]]]: the player (by
+# default started in the music folder) and its window, checked.
 start_player() {
-  (cd "$music" && exec "$player") >"$out/player.log" 2>&1 &
+  local cwd=${1:-$music} program=${2:-$player}
+  shift $(( $# < 2 ? $# : 2 ))
+  (cd "$cwd" && exec "$program" "$@") >"$out/player.log" 2>&1 &
   player_pid=$!
   wid=
   for _ in $(seq 300); do
@@ -364,14 +397,27 @@ wait_map_state() {
   done
   fail "$2: the window never became $1"
 }
-# wait_exit WHAT: the player ends (30 s at most) with status 0.
+# wait_exit WHAT [STATUS]: the player ends (30 s at most) with STATUS (0).
 wait_exit() {
+  local want=${2:-0}
   for _ in $(seq 300); do kill -0 "$player_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$player_pid" 2>/dev/null && fail "$1: the player was still running 30 s later"
   wait "$player_pid"; local status=$?
   player_pid=
-  [ "$status" = 0 ] || fail "$1: the player ended with status $status"
-  note "$1: the player ended with status 0"
+  [ "$status" = "$want" ] || fail "$1: the player ended with status $status, not $want"
+  note "$1: the player ended with status $status"
+}
+# heard_module WHAT: the module (loud, not the 440 Hz tone) is heard within 40 s.
+heard_module() {
+  local f r p
+  for _ in $(seq 40); do
+    f=$(record 1); r=$(rms "$f"); p=$(pitch "$f")
+    if is_loud "$r" && awk -v p="$p" 'BEGIN { exit (p > 400 && p < 480) }'; then
+      note "$1: RMS $r, rough pitch $p Hz"; return 0
+    fi
+    rm -f "$f"
+  done
+  fail "$1: the module is not heard (last: RMS $r, pitch $p Hz)"
 }
 
 cover_samples() { samples "$(skin_file cover.tga)" "$(skin_file coverdata.tga)" "$cover_avoid" "$rest_x $rest_y"; }
@@ -484,8 +530,87 @@ tray)
   xdotool mousemove $(( wx + rest_x )) $(( wy + rest_y ))
   wait_scene cover "$cover" >/dev/null
   note "the cover is back"
+  # Hidden again, then the tray goes away: the window must come back.
+  xdotool mousemove $(( ix + 4 )) $(( iy + 4 )) click 1
+  wait_map_state IsUnMapped "hidden once more"
+  kill "$tray_pid"; wait "$tray_pid" 2>/dev/null; tray_pid=
+  wait_map_state IsViewable "the tray went away while the window was hidden"
   click 144 27
   wait_exit "a close click after the tray round trip"
+  ;;
+tray-frozen)
+  # A tray that owns its selection but never takes the icon in.
+  start_tray
+  kill -STOP "$tray_pid"
+  start_player
+  wait_scene cover "$cover" >/dev/null
+  click 124 27  # the minimise button
+  sleep 2
+  xwininfo -id "$wid" | grep -q 'Map State: IsViewable' || fail "the window was hidden with no icon to bring it back"
+  note "minimise with an icon that never docked leaves the window reachable"
+  kill -CONT "$tray_pid"
+  for _ in $(seq 200); do xwininfo -root -tree | grep -q '"larkspin-tray"' && break; sleep 0.1; done
+  sleep 1
+  click 124 27
+  wait_map_state IsUnMapped "minimise once the icon has docked"
+  ;;
+signals)
+  for signal in TERM INT HUP; do
+    start_player
+    wait_sound loud "playing before SIG$signal" >/dev/null
+    kill -"$signal" "$player_pid"
+    wait_exit "SIG$signal"
+    # With no player the sink idles: record long enough to get samples.
+    r=$(measured 3); is_silent "$r" || fail "sound after SIG$signal (RMS $r)"
+    [ -z "$(xdotool search --name '^Larkspin\[one\]$' 2>/dev/null)" ] || fail "a window is left after SIG$signal"
+  done
+  ;;
+display-lost)
+  start_player
+  wait_sound loud "playing before the display goes" >/dev/null
+  kill -9 "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=
+  wait_exit "the display went away" 1
+  grep -q "connection to the display was lost" "$out/player.log" || fail "the player did not say the display was lost"
+  [ "$(wc -l <"$out/player.log")" = 1 ] || fail "more than one line on stderr when the display went away"
+  r=$(measured 3); is_silent "$r" || fail "sound after the display went away (RMS $r)"
+  ;;
+folders)
+  # A disk: the player beside its music, started from elsewhere.
+  mkdir -p "$scratch/disk" "$scratch/elsewhere"
+  cp "$player" "$scratch/disk/larkspin"
+  mv "$music/1-tone.ogg" "$scratch/disk/"
+  start_player "$scratch/elsewhere" "$scratch/disk/larkspin"
+  f=$(wait_sound loud "a disk started from another folder")
+  p=$(pitch "$f"); awk -v p="$p" 'BEGIN { exit !(p > 400 && p < 480) }' || fail "the disk's tone is heard at $p Hz"
+  kill -TERM "$player_pid"; wait_exit "SIGTERM"
+  # The same disk started in its own folder.
+  start_player "$scratch/disk" ./larkspin
+  wait_sound loud "the disk started in its own folder" >/dev/null
+  kill -TERM "$player_pid"; wait_exit "SIGTERM"
+  # A folder named on the command line: the module, not the working folder's.
+  mkdir -p "$scratch/cwd-music"
+  cp "$scratch/disk/1-tone.ogg" "$scratch/cwd-music/"
+  start_player "$scratch/cwd-music" "$player" "$music"
+  heard_module "a FOLDER argument"
+  kill -TERM "$player_pid"; wait_exit "SIGTERM"
+  # Not a disk (nothing to play beside the program): the working folder.
+  start_player "$scratch/cwd-music" "$player"
+  wait_sound loud "the working folder of a player that is no disk" >/dev/null
+  kill -TERM "$player_pid"; wait_exit "SIGTERM"
+  # A folder that does not exist: one line, exit 1, no window.
+  "$player" "$scratch/missing" 2>"$out/missing.log"; status=$?
+  [ "$status" = 1 ] && [ "$(wc -l <"$out/missing.log")" = 1 ] || fail "a missing folder: status $status"
+  note "a missing folder: $(cat "$out/missing.log")"
+  ;;
+bad-tracks)
+  start_player
+  wait_sound loud "the short stream" >/dev/null
+  heard_module "after the short stream and the broken module"
+  ;;
+windows-m3u)
+  start_player
+  wait_sound loud "the playlist's first entry, tunes\\TONE.ogg" >/dev/null
+  heard_module "its second, TUNES\\live\\electro.s3m"
   ;;
 no-music)
   start_player

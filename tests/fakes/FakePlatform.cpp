@@ -1,5 +1,7 @@
 #include "fakes/FakePlatform.h"
 
+#include "platform/SystemDefaults.h"
+
 namespace larkspin::testing {
 
 intptr_t FakePlatform::send(Message message, uintptr_t wParam, intptr_t lParam) {
@@ -17,22 +19,6 @@ void FakePlatform::tick(int count) {
     ++ticksFired;
     if (tick_) tick_();
   }
-}
-
-size_t FakePlatform::runPosted() {
-  size_t ran = 0;
-  for (;;) {
-    std::function<void()> fn;
-    {
-      const std::lock_guard lock(postedMutex_);
-      if (posted_.empty()) break;
-      fn = std::move(posted_.front());
-      posted_.pop_front();
-    }
-    fn();
-    ++ran;
-  }
-  return ran;
 }
 
 bool FakePlatform::createWindow(const WindowSpec& spec) {
@@ -133,30 +119,13 @@ void FakePlatform::runUntilWindowGone() {
   }
 }
 
-void FakePlatform::post(std::function<void()> fn) {
-  if (!fn) return;
-  const std::lock_guard lock(postedMutex_);
-  posted_.push_back(std::move(fn));
-}
-
 void FakePlatform::postMessage(Message message, uintptr_t wParam, intptr_t lParam) {
   post([this, message, wParam, lParam] { send(message, wParam, lParam); });
 }
 
 intptr_t FakePlatform::defaultWindowProc(Message message, uintptr_t wParam, intptr_t lParam) {
   defaulted.push_back({message, wParam, lParam});
-  if (message == Message::Close) {
-    destroyWindow();
-    return 0;
-  }
-  if (message != Message::SysCommand) return 0;
-  switch (wParam & ~uintptr_t{0xF}) {
-    case SysCommand::Minimize: showWindow(ShowCommand::Minimize); break;
-    case SysCommand::Restore: showWindow(ShowCommand::Restore); break;
-    case SysCommand::Close: send(Message::Close); break;
-    default: break;
-  }
-  return 0;
+  return systemDefault(*this, message, wParam);
 }
 
 bool FakePlatform::openKeyboardLights() {

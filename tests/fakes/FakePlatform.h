@@ -11,9 +11,8 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/PostQueue.h"
 
-#include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,6 +40,7 @@ class FakePlatform final : public Platform {
   bool createSucceeds = true;
   bool lightsAvailable = true;
   ScreenSize screen{1280, 1024};
+  ScreenPoint screenTopLeft{};  // screenOrigin()
   ScreenPoint pointer{};
   std::optional<uint32_t> locks = 0;  // lockStates(); nullopt: unreadable
   uint32_t lights = 0;          // the device's current flags (query / set)
@@ -53,6 +53,7 @@ class FakePlatform final : public Platform {
   // --- What tests read ----------------------------------------------------------
   std::vector<Presented> presents;
   std::vector<std::vector<RowRun>> shapes;
+  std::vector<std::vector<RowRun>> inputShapes;
   std::vector<ScreenPoint> moves;
   std::vector<ShowCommand> showCommands;
   std::vector<PointerCursor> cursors;
@@ -77,7 +78,7 @@ class FakePlatform final : public Platform {
   // Fires the tick callback `count` times (while the window exists).
   void tick(int count = 1);
   // Runs what post / postMessage queued, in order.
-  size_t runPosted();
+  size_t runPosted() { return posted_.runAll(); }
   // The window rectangle and state as a window manager would change them.
   void setWindowRect(ScreenRect rect) { rect_ = rect; }
   void setMinimised(bool minimised) { minimised_ = minimised; }
@@ -96,9 +97,11 @@ class FakePlatform final : public Platform {
   void moveWindow(ScreenPoint topLeft) override;
   void showWindow(ShowCommand command) override;
   [[nodiscard]] ScreenSize screenSize() const override { return screen; }
+  [[nodiscard]] ScreenPoint screenOrigin() const override { return screenTopLeft; }
   void present(PixelView picture, uint8_t opacity) override;
   void presentOpaque(PixelView picture) override;
   void setShape(std::span<const RowRun> runs) override { shapes.emplace_back(runs.begin(), runs.end()); }
+  void setInputShape(std::span<const RowRun> runs) override { inputShapes.emplace_back(runs.begin(), runs.end()); }
   [[nodiscard]] ScreenPoint pointerPosition() const override { return pointer; }
   [[nodiscard]] ScreenPoint clientOrigin() const override { return {rect_.left, rect_.top}; }
   void setCapture() override;
@@ -110,7 +113,7 @@ class FakePlatform final : public Platform {
   void removeTrayIcon() override;
   [[nodiscard]] bool trayIconShown() const { return trayShown_; }
   void runUntilWindowGone() override;
-  void post(std::function<void()> fn) override;
+  void post(std::function<void()> fn) override { posted_.post(std::move(fn)); }
   void postMessage(Message message, uintptr_t wParam, intptr_t lParam) override;
   intptr_t sendMessage(Message message, uintptr_t wParam, intptr_t lParam) override { return send(message, wParam, lParam); }
   intptr_t defaultWindowProc(Message message, uintptr_t wParam, intptr_t lParam) override;
@@ -137,8 +140,7 @@ class FakePlatform final : public Platform {
   bool trayShown_ = false;
   bool lightsOpen_ = false;
   ScreenRect rect_{};
-  std::mutex postedMutex_;
-  std::deque<std::function<void()>> posted_;
+  PostQueue posted_;
 };
 
 }  // namespace larkspin::testing

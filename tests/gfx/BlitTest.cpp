@@ -99,7 +99,7 @@ TEST(BlendBlit, VectorRowEqualsPlainRowOnMillionsOfPixels) {
   for (int run = 0; run < 1000; ++run) {
     std::generate(source.begin(), source.end(), [&] { return anyPixel(random); });
     std::generate(fast.begin(), fast.end(), [&] { return anyPixel(random); });
-    plain = fast;
+    std::copy(fast.begin(), fast.end(), plain.begin());
     const uint32_t alpha = anyAlpha(random);
     const size_t count = run < 12 ? static_cast<size_t>(run) : kRow - static_cast<size_t>(run % 4);
     gfx_detail::blendRow(fast.data(), source.data(), count, alpha);

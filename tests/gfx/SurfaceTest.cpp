@@ -60,12 +60,12 @@ TEST(TgaReader, PremultipliesOnlyWhenAsked) {
 
 TEST(TgaReader, RefusesFilesThatDoNotHoldWhatTheHeaderPromises) {
   auto header = [](uint16_t width, uint16_t height, size_t pixelBytes) {
-    std::vector<std::byte> bytes(18, std::byte{0});
+    std::vector<std::byte> bytes(18 + pixelBytes, std::byte{0x7F});
+    std::fill_n(bytes.begin(), 18, std::byte{0});
     bytes[12] = std::byte(width & 0xFF);
     bytes[13] = std::byte(width >> 8);
     bytes[14] = std::byte(height & 0xFF);
     bytes[15] = std::byte(height >> 8);
-    bytes.resize(18 + pixelBytes, std::byte{0x7F});
     return bytes;
   };
   struct Case {

@@ -8,7 +8,9 @@
 // the window (which ends the loop).
 //
 // Options: --root RRGGBB paints the root window (so pixels outside the
-// window's shape are known), --opacity N is the first present's opacity.
+// window's shape are known), --opacity N is the first present's opacity,
+// --leds DIR drives the keyboard lights of a stand-in LED tree (all dark
+// once open) and gives them back when the loop has ended.
 // `--send-close WINDOW` instead acts as another client: it sends the window
 // manager's close request (WM_DELETE_WINDOW) to a window and exits.
 #include "gfx/Surface.h"
@@ -21,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -49,6 +52,8 @@ const char* messageName(Message message) {
 }
 
 struct Probe {
+  explicit Probe(std::filesystem::path ledRoot) : platform(std::move(ledRoot)) {}
+
   x11::X11Platform platform;
   Surface cover;
   uint8_t firstOpacity = 255;
@@ -74,10 +79,12 @@ struct Probe {
     const ScreenPoint centre{(r.left + screen.width - r.right) / 2, (r.top + screen.height - r.bottom) / 2};
     show(firstOpacity);
     platform.moveWindow(centre);
+    const auto runs = opaqueRowRuns({cover.pixels(), cover.width(), cover.height()});
     if (!platform.layered()) {
-      const auto runs = opaqueRowRuns({cover.pixels(), cover.width(), cover.height()});
       platform.setShape(runs);
       platform.showWindow(ShowCommand::Show);
+    } else {
+      platform.setInputShape(runs);
     }
   }
 
@@ -212,7 +219,10 @@ void printSoftSample(const Surface& cover) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc == 3 && std::string_view(argv[1]) == "--send-close") return sendCloseRequest(argv[2]);
-  auto probe = std::make_unique<Probe>();
+  std::filesystem::path ledRoot = "/sys/class/leds";
+  for (int i = 1; i + 1 < argc; i += 2)
+    if (std::string_view(argv[i]) == "--leds") ledRoot = argv[i + 1];
+  auto probe = std::make_unique<Probe>(ledRoot);
   if (!probe->platform.connected()) {
     std::fprintf(stderr, "no display\n");
     return 2;
@@ -237,8 +247,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "createWindow failed\n");
     return 3;
   }
+  // The icon docks a moment later; `tray` says a tray manager took the add.
+  const bool trayAdded = p.platform.addTrayIcon("Larkspin[one]\nhttps://example.org/larkspin");
   std::printf("ready window=0x%lx layered=%d shm=%d tray=%d\n", p.platform.window(), p.platform.layered() ? 1 : 0,
-              p.platform.usesSharedMemory() ? 1 : 0, p.platform.hasTray() ? 1 : 0);
+              p.platform.usesSharedMemory() ? 1 : 0, trayAdded ? 1 : 0);
   // Samples the script compares with the screen: premultiplied colour bytes
   // and alpha of a few cover pixels.
   for (const auto& [x, y] : {std::pair{215, 124}, std::pair{100, 60}, std::pair{300, 200}, std::pair{0, 0},
@@ -247,11 +259,16 @@ int main(int argc, char** argv) {
   }
   printSoftSample(p.cover);
   std::printf("samples done\n");
-  if (p.platform.hasTray()) p.platform.addTrayIcon("Larkspin[one]\nhttps://example.org/larkspin");
+  const bool drivesLights = ledRoot != "/sys/class/leds";
+  if (drivesLights && p.platform.openKeyboardLights() && p.platform.setKeyboardLights(0)) std::printf("lights open\n");
   // The engine's end-of-track notice comes from another thread like this.
   std::thread poster([&p] { p.platform.post([] { std::printf("posted from another thread\n"); }); });
   p.platform.runUntilWindowGone();
   poster.join();
   std::printf("loop ended\n");
+  if (drivesLights) {
+    p.platform.closeKeyboardLights();
+    std::printf("lights closed\n");
+  }
   return 0;
 }

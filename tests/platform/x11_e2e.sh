@@ -3,8 +3,10 @@
 # centred, undecorated, named and shaped (or layered under xcompmgr), and
 # xdotool's input reaches the window procedure as the right messages.
 #
-# usage: x11_e2e.sh PROBE shaped|layered|tray OUTDIR
-# (tray: under trayer, the notification icon hides and restores the window)
+# usage: x11_e2e.sh PROBE shaped|layered|tray|ending OUTDIR
+# (tray: under trayer, the notification icon hides and restores the window;
+# ending: SIGTERM ends the loop and a lost display ends the process, and
+# either way a stand-in tree of keyboard LEDs gets its triggers back)
 # Exit 0 pass, 1 fail, 77 skipped (a tool is missing or Xvfb will not start).
 set -u
 probe=$1
@@ -75,6 +77,42 @@ start_probe() {
 }
 
 first_opacity=255
+if [ "$mode" = ending ]; then
+  leds=$out/leds
+  make_leds() {
+    rm -rf "$leds"
+    mkdir -p "$leds/input3::capslock" "$leds/input3::numlock"
+    echo 1 >"$leds/input3::capslock/brightness"; echo "none [kbd-capslock]" >"$leds/input3::capslock/trigger"
+    echo 1 >"$leds/input3::numlock/brightness"; echo "none [kbd-numlock]" >"$leds/input3::numlock/trigger"
+  }
+  led() { cat "$leds/input3::$1/$2"; }
+  make_leds
+  start_probe --leds "$leds"
+  wait_line '^lights open'
+  [ "$(led capslock brightness)" = 0 ] || fail "the probe did not drive the stand-in lights"
+  xdotool key Caps_Lock
+  kill -TERM "$probe_pid"
+  wait_line '^lights closed'
+  wait "$probe_pid"; status=$?; probe_pid=
+  [ "$status" = 0 ] || fail "the probe ended with $status after SIGTERM"
+  [ "$(led capslock trigger)" = kbd-capslock ] && [ "$(led numlock trigger)" = kbd-numlock ] ||
+    fail "SIGTERM: the triggers were not given back"
+  [ "$(led capslock brightness)" = 1 ] || fail "SIGTERM: Caps Lock is locked but its light is dark"
+  [ "$(led numlock brightness)" = 0 ] || fail "SIGTERM: a 0 was written after the trigger"
+
+  make_leds
+  start_probe --leds "$leds"
+  wait_line '^lights open'
+  kill -9 "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=
+  for _ in $(seq 100); do kill -0 "$probe_pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$probe_pid"; status=$?; probe_pid=
+  [ "$status" = 1 ] || fail "the probe ended with $status when the display went away"
+  grep -q 'connection to the display was lost' "$out/probe.out" || fail "no word of the lost display"
+  [ "$(led capslock trigger)" = kbd-capslock ] || fail "display lost: the triggers were not given back"
+  [ "$(led capslock brightness)" = 0 ] || fail "display lost: lights were set without known lock states"
+  echo "PASS (ending)"
+  exit 0
+fi
 if [ "$mode" = tray ]; then
   trayer --edge top --align left --widthtype pixel --width 100 --heighttype pixel --height 24 \
     >"$out/trayer.log" 2>&1 &
@@ -226,14 +264,22 @@ release
 grep -q "^LButtonUp $(( 5 - wx )) $(( 5 - wy )) keys=0" "$out/probe.out" || fail "release outside"
 echo "capture holds outside the window"
 
-if [ "$mode" = shaped ]; then
-  # A click where the cover is transparent goes to what lies below.
-  downs=$(count '^LButtonDown')
-  tx=$(awk '/^sample / && $4 ~ /^00/ { print $2 " " $3; exit }' "$out/probe.out")
-  xdotool mousemove $(( wx + ${tx% *} )) $(( wy + ${tx#* } )) click 1 mousemove "$cx" "$cy"
-  wait_line "^MouseMove 215 124 keys=0"
-  [ "$(count '^LButtonDown')" = "$downs" ] || fail "a click outside the shape reached the window"
-  echo "the shape lets clicks through"
+# A click where the cover is transparent goes to what lies below, on both
+# paths (the layered one through its input shape).
+downs=$(count '^LButtonDown')
+tx=$(awk '/^sample / && $4 ~ /^00/ { print $2 " " $3; exit }' "$out/probe.out")
+xdotool mousemove $(( wx + ${tx% *} )) $(( wy + ${tx#* } )) click 1 mousemove "$cx" "$cy"
+wait_line "^MouseMove 215 124 keys=0"
+[ "$(count '^LButtonDown')" = "$downs" ] || fail "a click on a transparent pixel reached the window"
+echo "transparent pixels let clicks through"
+
+# A layout without Latin letters: the hotkeys still arrive as their letters.
+if command -v setxkbmap >/dev/null && setxkbmap -layout ru,us 2>/dev/null; then
+  xdotool key Cyrillic_che
+  wait_line "^KeyUp 0x58"
+  grep -q '^KeyDown 0x58' "$out/probe.out" || fail "Cyrillic che did not arrive as X"
+  setxkbmap -layout us
+  echo "the hotkeys work on a Cyrillic layout"
 fi
 
 # --- Loop: ticks, posts from another thread, posted commands, close ------------------

@@ -1,12 +1,12 @@
 // larkspin-kit info / render / spectrum: a music file through our audio
 // engine, offline, along the same path the player's sound takes.
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "KitArgs.h"
 #include "KitCommands.h"
 #include "engine/SoundEngine.h"
 #include "engine/TrackRender.h"
@@ -16,24 +16,8 @@ namespace larkspin::kit {
 namespace {
 
 constexpr std::uint32_t kRate = 44100;
-constexpr double kMaxRenderSeconds = 600.0;
 
 void print(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
-
-int usageError(std::string_view command, std::string_view usage) {
-  std::fprintf(stderr, "usage: larkspin-kit %.*s %.*s\n", static_cast<int>(command.size()), command.data(),
-               static_cast<int>(usage.size()), usage.data());
-  return 2;
-}
-
-// A time in seconds: a finite number, 0 or more.
-std::optional<double> parseSeconds(std::string_view text) {
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < 0.0)
-    return std::nullopt;
-  return value;
-}
 
 std::uint64_t secondsToFrames(double seconds) { return static_cast<std::uint64_t>(std::llround(seconds * kRate)); }
 
@@ -87,11 +71,11 @@ int runRender(Args args) {
     return 0;
   }
   if (args.size() != 2 && args.size() != 3) return usageError("render", "FILE OUT.wav [SECONDS]");
-  double seconds = kMaxRenderSeconds;
+  double seconds = kMaxSeconds;
   if (args.size() == 3) {
     const std::optional<double> asked = parseSeconds(args[2]);
     if (!asked) return usageError("render", "FILE OUT.wav [SECONDS]  (SECONDS: a number, 0 or more)");
-    seconds = std::min(*asked, kMaxRenderSeconds);
+    seconds = std::min(*asked, kMaxSeconds);
   }
   std::optional<Loaded> loaded = load("render", std::string(args[0]));
   if (!loaded) return 1;

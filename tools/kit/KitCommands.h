@@ -14,6 +14,8 @@ int runTracks(Args args);
 int runInfo(Args args);
 int runRender(Args args);
 int runSpectrum(Args args);
+int runFrames(Args args);
+int runPreview(Args args);
 
 // True when the arguments ask for help (-h or --help anywhere).
 [[nodiscard]] bool wantsHelp(Args args);

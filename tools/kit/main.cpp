@@ -1,7 +1,6 @@
 // larkspin-kit: build, inspect and test a music disk from the command line.
 #include "KitCommands.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -21,6 +20,8 @@ constexpr Command kCommands[] = {
     {"info", "print a music file's kind and length", runInfo},
     {"render", "render a music file to a WAV file through the engine", runRender},
     {"spectrum", "print the 1024 spectrum magnitudes at a time of a track", runSpectrum},
+    {"frames", "draw the player's frames for a music file as PNG files", runFrames},
+    {"preview", "draw the player's frames for a music file as an animated WebP", runPreview},
 };
 
 void printUsage(std::FILE* out) {
@@ -32,11 +33,6 @@ void printUsage(std::FILE* out) {
 }
 
 }  // namespace
-
-bool wantsHelp(Args args) {
-  return std::any_of(args.begin(), args.end(), [](std::string_view a) { return a == "--help" || a == "-h"; });
-}
-
 }  // namespace larkspin::kit
 
 int main(int argc, char** argv) {

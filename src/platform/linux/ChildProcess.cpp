@@ -1,5 +1,7 @@
 #include "platform/linux/ChildProcess.h"
 
+#include "platform/linux/TerminationSignals.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -10,6 +12,19 @@ extern char** environ;
 
 namespace larkspin {
 
+ChildSignalDefaults::ChildSignalDefaults() {
+  posix_spawnattr_init(&attributes_);
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t defaults = terminationSignalSet();
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigmask(&attributes_, &none);
+  posix_spawnattr_setsigdefault(&attributes_, &defaults);
+  posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
+ChildSignalDefaults::~ChildSignalDefaults() { posix_spawnattr_destroy(&attributes_); }
+
 std::optional<pid_t> spawnProgram(const std::vector<std::string>& arguments) {
   if (arguments.empty() || arguments.front().empty()) return std::nullopt;
   std::vector<char*> argv;
@@ -17,7 +32,8 @@ std::optional<pid_t> spawnProgram(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+  const ChildSignalDefaults signalDefaults;
+  if (::posix_spawnp(&pid, argv.front(), nullptr, signalDefaults.get(), argv.data(), environ) != 0) return std::nullopt;
   return pid;
 }
 

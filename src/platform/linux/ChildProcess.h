@@ -3,6 +3,7 @@
 // or a message text can never be read as a command.
 #pragma once
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -10,6 +11,21 @@
 #include <vector>
 
 namespace larkspin {
+
+// Spawn attributes every program we start gets: the signals the player
+// blocks for itself (TerminationSignals, SIGPIPE ignored while writing to a
+// child) reach the child unblocked and with their default actions.
+class ChildSignalDefaults {
+ public:
+  ChildSignalDefaults();
+  ~ChildSignalDefaults();
+  ChildSignalDefaults(const ChildSignalDefaults&) = delete;
+  ChildSignalDefaults& operator=(const ChildSignalDefaults&) = delete;
+  [[nodiscard]] const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_{};
+};
 
 // Starts `arguments[0]`, looked up in PATH, with the given arguments and the
 // process's environment. The pid, or nullopt when it could not be started.

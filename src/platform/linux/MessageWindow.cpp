@@ -1,5 +1,6 @@
 #include "platform/linux/MessageWindow.h"
 
+#include "platform/linux/ChildProcess.h"
 #include "platform/linux/UniqueFd.h"
 
 #include <fcntl.h>
@@ -57,7 +58,8 @@ bool showXMessage(std::string_view text, std::string_view caption) {
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, "xmessage", actions.get(), nullptr, argv.data(), environ) != 0) return false;
+  const ChildSignalDefaults signalDefaults;
+  if (::posix_spawnp(&pid, "xmessage", actions.get(), signalDefaults.get(), argv.data(), environ) != 0) return false;
   readEnd.reset();
 
   // A reader that quits early must not kill us with SIGPIPE.

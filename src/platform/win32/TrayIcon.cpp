@@ -43,8 +43,10 @@ void TrayIcon::remove() {
   window_ = nullptr;
 }
 
-void TrayIcon::readd() {
-  if (window_ != nullptr) (void)notify(NIM_ADD);
+bool TrayIcon::readd() {
+  if (window_ == nullptr || notify(NIM_ADD)) return true;
+  window_ = nullptr;
+  return false;
 }
 
 }  // namespace larkspin::win32

@@ -26,8 +26,9 @@ class TrayIcon {
   // False when the shell refuses it.
   bool add(HWND window, HICON icon, std::string_view tip);
   void remove();
-  // After a shell restart: adds the icon again if it was there.
-  void readd();
+  // After a shell restart: adds the icon again if it was there. False when
+  // it was and could not come back (it then counts as removed).
+  bool readd();
 
   [[nodiscard]] bool added() const { return window_ != nullptr; }
   // The message the shell broadcasts when its notification area is (re)made.

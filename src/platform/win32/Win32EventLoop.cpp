@@ -67,8 +67,7 @@ LRESULT Win32Platform::handleMessage(HWND window, UINT message, WPARAM wParam, L
     default: break;
   }
   if (message == tray_.taskbarCreatedMessage() && message != 0) {
-    // The shell restarted and lost every icon.
-    tray_.readd();
+    onTaskbarCreated();
     return 0;
   }
   if (coreMessage(message) && proc_) return deliver(static_cast<Message>(message), wParam, lParam);
@@ -156,27 +155,15 @@ void Win32Platform::createPostWindow() {
 
 LRESULT CALLBACK Win32Platform::postWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRunPostedMessage) {
-    if (Win32Platform* platform = platformOf(window); platform != nullptr) platform->runPosted();
+    if (Win32Platform* platform = platformOf(window); platform != nullptr) (void)platform->posted_.runAll();
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
 void Win32Platform::post(std::function<void()> fn) {
-  {
-    const std::lock_guard lock(postedMutex_);
-    posted_.push_back(std::move(fn));
-  }
+  posted_.post(std::move(fn));
   if (postWindow_) PostMessageA(postWindow_.get(), kRunPostedMessage, 0, 0);
-}
-
-void Win32Platform::runPosted() {
-  std::deque<std::function<void()>> batch;
-  {
-    const std::lock_guard lock(postedMutex_);
-    batch.swap(posted_);
-  }
-  for (auto& fn : batch) fn();
 }
 
 }  // namespace larkspin::win32

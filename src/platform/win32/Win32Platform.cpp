@@ -177,7 +177,15 @@ void Win32Platform::setCursor(PointerCursor shape) {
 
 // --- Notification-area icon -------------------------------------------------
 
-bool Win32Platform::hasTray() const { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; }
+bool Win32Platform::hasTray() const { return tray_.added(); }
+
+void Win32Platform::onTaskbarCreated() {
+  // The shell restarted and lost every icon. One that cannot come back must
+  // not leave a hidden window with no way back to it.
+  if (tray_.readd() || !windowExists() || windowVisible()) return;
+  showWindow(ShowCommand::Show);
+  showWindow(ShowCommand::Restore);
+}
 
 bool Win32Platform::addTrayIcon(std::string_view tip) { return windowExists() && tray_.add(window(), icon_, tip); }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/PostQueue.h"
 #include "platform/win32/DibSection.h"
 #include "platform/win32/LayeredWindowApi.h"
 #include "platform/win32/TrayIcon.h"
@@ -24,9 +25,7 @@
 #include <windows.h>
 
 #include <atomic>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace larkspin::win32 {
@@ -51,10 +50,15 @@ class Win32Platform final : public Platform {
   void moveWindow(ScreenPoint topLeft) override;
   void showWindow(ShowCommand command) override;
   [[nodiscard]] ScreenSize screenSize() const override;
+  // The primary monitor starts at the origin of Windows' screen coordinates.
+  [[nodiscard]] ScreenPoint screenOrigin() const override { return {}; }
 
   void present(PixelView picture, uint8_t opacity) override;
   void presentOpaque(PixelView picture) override;
   void setShape(std::span<const RowRun> runs) override;
+  // Layered windows pass clicks on their fully transparent pixels by
+  // themselves.
+  void setInputShape(std::span<const RowRun> /*runs*/) override {}
 
   [[nodiscard]] ScreenPoint pointerPosition() const override;
   [[nodiscard]] ScreenPoint clientOrigin() const override;
@@ -89,11 +93,11 @@ class Win32Platform final : public Platform {
   static void CALLBACK timerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
   LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void onCreate(HWND window);
-  void runPosted();
   void createPostWindow();
   void startTimer();
   intptr_t deliver(Message message, uintptr_t wParam, intptr_t lParam);
   void setPlacement(UINT showCommand);
+  void onTaskbarCreated();
 
   HINSTANCE instance_ = nullptr;
   LayeredWindowApi layeredApi_;
@@ -110,8 +114,7 @@ class Win32Platform final : public Platform {
 
   WindowProc proc_;
   TickCallback tick_;
-  std::mutex postedMutex_;
-  std::deque<std::function<void()>> posted_;
+  PostQueue posted_;
 };
 
 }  // namespace larkspin::win32

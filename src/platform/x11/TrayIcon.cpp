@@ -58,8 +58,9 @@ constexpr long kXembedMapped = 1;
 
 }  // namespace
 
-TrayIcon::TrayIcon(const XConnection& connection, std::vector<Surface> icons, ClickHandler onClick)
-    : connection_(connection), icons_(std::move(icons)), onClick_(std::move(onClick)) {
+TrayIcon::TrayIcon(const XConnection& connection, std::vector<Surface> icons, ClickHandler onClick,
+                   LostHandler onLost)
+    : connection_(connection), icons_(std::move(icons)), onClick_(std::move(onClick)), onLost_(std::move(onLost)) {
   // Hear of tray managers starting: they announce themselves on the root.
   XWindowAttributes attributes{};
   XGetWindowAttributes(connection_.display(), connection_.root(), &attributes);
@@ -83,6 +84,7 @@ bool TrayIcon::add(std::string_view tip) {
 
 void TrayIcon::remove() {
   wanted_ = false;
+  docked_ = false;
   window_.reset();
   gc_.reset();
   colormap_.reset();
@@ -152,6 +154,12 @@ void TrayIcon::dock() {
   (void)trap.failed();
 }
 
+void TrayIcon::undocked() {
+  if (!docked_) return;
+  docked_ = false;
+  if (onLost_) onLost_();
+}
+
 const Surface* TrayIcon::pictureFor(int side) const {
   // The smallest picture at least as large as the icon, else the largest.
   const Surface* best = nullptr;
@@ -195,6 +203,7 @@ bool TrayIcon::handle(const XEvent& event) {
       static_cast<Atom>(event.xclient.data.l[1]) == connection_.atoms().traySelection) {
     if (wanted_) {
       window_.reset();
+      undocked();
       dock();
     }
     return true;
@@ -212,10 +221,16 @@ bool TrayIcon::handle(const XEvent& event) {
       break;
     case ReparentNotify:
       // Back on the root: the tray went away; wait for the next one.
-      if (event.xreparent.parent == connection_.root()) XUnmapWindow(connection_.display(), window_.get());
+      if (event.xreparent.parent == connection_.root()) {
+        XUnmapWindow(connection_.display(), window_.get());
+        undocked();
+      } else {
+        docked_ = true;
+      }
       break;
     case DestroyNotify:
       window_.forget();
+      undocked();
       break;
     case ButtonPress:
     case ButtonRelease: {

@@ -22,8 +22,10 @@ class TrayIcon {
   // Called with the mouse message (LButtonDown / LButtonUp / RButtonDown /
   // RButtonUp) for every click on the icon.
   using ClickHandler = std::function<void(uint32_t mouseMessage)>;
+  // Called when a docked icon loses its tray (the tray quit or crashed).
+  using LostHandler = std::function<void()>;
 
-  TrayIcon(const XConnection& connection, std::vector<Surface> icons, ClickHandler onClick);
+  TrayIcon(const XConnection& connection, std::vector<Surface> icons, ClickHandler onClick, LostHandler onLost);
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
   ~TrayIcon() = default;
@@ -36,6 +38,9 @@ class TrayIcon {
   bool add(std::string_view tip);
   void remove();
   [[nodiscard]] bool added() const { return wanted_; }
+  // Whether a tray has taken the icon in (embedded it); a tray that owns
+  // the selection but never embeds does not count.
+  [[nodiscard]] bool docked() const { return docked_; }
   [[nodiscard]] Window window() const { return window_.get(); }
 
   // Handles an event meant for the icon; false when it was not one.
@@ -45,11 +50,13 @@ class TrayIcon {
   void createWindow();
   void dock();
   void draw();
+  void undocked();
   [[nodiscard]] const Surface* pictureFor(int side) const;
 
   const XConnection& connection_;
   std::vector<Surface> icons_;
   ClickHandler onClick_;
+  LostHandler onLost_;
   WindowHandle window_;
   ColormapHandle colormap_;
   GcHandle gc_;
@@ -59,6 +66,7 @@ class TrayIcon {
   int height_ = 22;
   int side_ = 22;    // the square picture inside it
   bool wanted_ = false;
+  bool docked_ = false;
   std::string tip_;
 };
 

@@ -37,6 +37,10 @@ using Clock = std::chrono::steady_clock;
   }
 }
 
+[[nodiscard]] bool latinLetter(KeySym keysym) {
+  return (keysym >= XK_a && keysym <= XK_z) || (keysym >= XK_A && keysym <= XK_Z);
+}
+
 [[nodiscard]] bool keypadDigit(KeySym keysym) {
   return (keysym >= XK_KP_0 && keysym <= XK_KP_9) || keysym == XK_KP_Decimal;
 }
@@ -77,16 +81,19 @@ void X11Platform::dispatchPending() {
   }
   wake_.runPending();
   children_.reap();
+  if (signals_ && signals_->takePending()) destroyWindow();
 }
 
 void X11Platform::waitForWork(Clock::duration timeout) {
   Display* display = connection_.display();
   // Events Xlib has already read would not wake poll.
   if (XEventsQueued(display, QueuedAfterFlush) > 0) return;
-  std::array<pollfd, 2> fds{{{ConnectionNumber(display), POLLIN, 0}, {wake_.descriptor(), POLLIN, 0}}};
-  const nfds_t count = wake_.descriptor() >= 0 ? 2 : 1;
+  // A descriptor of -1 is passed over by poll.
+  std::array<pollfd, 3> fds{{{ConnectionNumber(display), POLLIN, 0},
+                             {wake_.descriptor(), POLLIN, 0},
+                             {signals_ ? signals_->descriptor() : -1, POLLIN, 0}}};
   const timespec wait = toTimespec(timeout);
-  while (::ppoll(fds.data(), count, &wait, nullptr) < 0 && errno == EINTR) {
+  while (::ppoll(fds.data(), fds.size(), &wait, nullptr) < 0 && errno == EINTR) {
   }
 }
 
@@ -134,7 +141,16 @@ uint32_t X11Platform::virtualKeyOf(const XKeyEvent& event) const {
   const KeySym shifted = XkbKeycodeToKeysym(display, keycode, static_cast<int>(group), 1);
   const unsigned numLock = XkbKeysymToModifiers(display, XK_Num_Lock);
   if (keypadDigit(shifted) && numLock != 0 && (event.state & numLock) != 0) keysym = shifted;
-  return virtualKeyFromKeysym(static_cast<uint32_t>(keysym));
+  if (const uint32_t key = virtualKeyFromKeysym(static_cast<uint32_t>(keysym)); key != 0) return key;
+  // A Cyrillic or Greek layout has no code of ours on the letter keys: the
+  // same key's Latin letter in another group stands in, as Windows' key
+  // codes do, so the hotkeys work whatever the layout.
+  // Groups the key does not have answer NoSymbol.
+  for (int other = 0; other < XkbNumKbdGroups; ++other) {
+    const KeySym latin = XkbKeycodeToKeysym(display, keycode, other, 0);
+    if (latinLetter(latin)) return virtualKeyFromKeysym(static_cast<uint32_t>(latin));
+  }
+  return 0;
 }
 
 void X11Platform::onKeyPress(const XKeyEvent& event) {

@@ -4,6 +4,7 @@
 #include "platform/ProgramResources.h"
 #include "platform/linux/MessageWindow.h"
 #include "platform/linux/OpenKeyboardLights.h"
+#include "platform/x11/Monitors.h"
 #include "platform/x11/XKeyboardLights.h"
 
 #include <X11/XKBlib.h>
@@ -29,6 +30,12 @@ constexpr int32_t kMaxWindowSide = 32767;
 
 X11Platform::X11Platform(std::filesystem::path ledRoot) : ledRoot_(std::move(ledRoot)) {
   if (!connection_.valid()) return;
+  signals_ = std::make_unique<TerminationSignals>();
+  // The lock states cannot be read any more: the lights go back to the
+  // kernel's triggers alone.
+  setDisplayLostAction([this] {
+    if (lights_) lights_->handBack(std::nullopt);
+  });
   Display* display = connection_.display();
   const VisualChoice argb = findArgbVisual(display, connection_.screen());
   layered_ = argb.found() && connection_.selectionOwned(connection_.atoms().compositorSelection);
@@ -37,12 +44,14 @@ X11Platform::X11Platform(std::filesystem::path ledRoot) : ledRoot_(std::move(led
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display, True, &supported);
   detectableRepeat_ = supported != 0;
-  tray_ = std::make_unique<TrayIcon>(connection_, programIcons(), [this](uint32_t mouseMessage) {
-    deliver(Message::TrayNotify, 0, static_cast<intptr_t>(mouseMessage));
-  });
+  tray_ = std::make_unique<TrayIcon>(
+      connection_, programIcons(),
+      [this](uint32_t mouseMessage) { deliver(Message::TrayNotify, 0, static_cast<intptr_t>(mouseMessage)); },
+      [this] { onTrayLost(); });
 }
 
 X11Platform::~X11Platform() {
+  setDisplayLostAction(nullptr);
   // The window procedure is the core's; it may be gone already.
   proc_ = nullptr;
   destroyWindow();
@@ -143,9 +152,13 @@ void X11Platform::showWindow(ShowCommand command) {
 }
 
 ScreenSize X11Platform::screenSize() const {
-  if (!connection_.valid()) return {};
-  return {DisplayWidth(connection_.display(), connection_.screen()),
-          DisplayHeight(connection_.display(), connection_.screen())};
+  const ScreenRect area = primaryMonitorArea(connection_);
+  return {area.right - area.left, area.bottom - area.top};
+}
+
+ScreenPoint X11Platform::screenOrigin() const {
+  const ScreenRect area = primaryMonitorArea(connection_);
+  return {area.left, area.top};
 }
 
 // --- Presentation -----------------------------------------------------------
@@ -179,7 +192,11 @@ void X11Platform::presentOpaque(PixelView picture) {
   presenter_->flush();
 }
 
-void X11Platform::setShape(std::span<const RowRun> runs) {
+void X11Platform::setShape(std::span<const RowRun> runs) { combineShape(ShapeBounding, runs); }
+
+void X11Platform::setInputShape(std::span<const RowRun> runs) { combineShape(ShapeInput, runs); }
+
+void X11Platform::combineShape(int kind, std::span<const RowRun> runs) {
   if (!windowExists()) return;
   Display* display = connection_.display();
   int event = 0;
@@ -194,10 +211,10 @@ void X11Platform::setShape(std::span<const RowRun> runs) {
     rectangles.push_back({static_cast<short>(x0), static_cast<short>(run.y), static_cast<unsigned short>(x1 - x0), 1});
   }
   if (rectangles.empty()) {
-    XShapeCombineMask(display, window(), ShapeBounding, 0, 0, None, ShapeSet);
+    XShapeCombineMask(display, window(), kind, 0, 0, None, ShapeSet);
   } else {
-    XShapeCombineRectangles(display, window(), ShapeBounding, 0, 0, rectangles.data(),
-                            static_cast<int>(rectangles.size()), ShapeSet, Unsorted);
+    XShapeCombineRectangles(display, window(), kind, 0, 0, rectangles.data(), static_cast<int>(rectangles.size()),
+                            ShapeSet, Unsorted);
   }
   XFlush(display);
 }
@@ -249,7 +266,12 @@ void X11Platform::setCursor(PointerCursor shape) {
 
 // --- Notification-area icon -------------------------------------------------
 
-bool X11Platform::hasTray() const { return tray_ && tray_->trayAvailable(); }
+bool X11Platform::hasTray() const { return tray_ && tray_->docked(); }
+
+// Nothing could bring a hidden window back now: show it.
+void X11Platform::onTrayLost() {
+  if (windowExists() && !visible_) showWindow(ShowCommand::Restore);
+}
 
 bool X11Platform::addTrayIcon(std::string_view tip) { return windowExists() && tray_ && tray_->add(tip); }
 

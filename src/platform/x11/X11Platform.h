@@ -3,6 +3,10 @@
 // core's window messages. See Platform.h for the contract of every
 // operation; this header only adds what is particular to X11.
 //
+// Ends: the loop also ends on SIGINT, SIGTERM or SIGHUP (the window is
+// destroyed, so the core shuts down as after a close); a broken connection
+// ends the process (see setDisplayLostAction), the lights given back first.
+//
 // Layered = a 32-bit ARGB window while a compositing manager owns
 // _NET_WM_CM_S<screen> when the Platform opens. Otherwise the window is a
 // 24-bit one, cut by an XShape bounding region.
@@ -10,6 +14,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/ChildProcess.h"
+#include "platform/linux/TerminationSignals.h"
 #include "platform/linux/WakeQueue.h"
 #include "platform/x11/Cursors.h"
 #include "platform/x11/Presenter.h"
@@ -49,10 +54,12 @@ class X11Platform final : public Platform {
   void moveWindow(ScreenPoint topLeft) override;
   void showWindow(ShowCommand command) override;
   [[nodiscard]] ScreenSize screenSize() const override;
+  [[nodiscard]] ScreenPoint screenOrigin() const override;
 
   void present(PixelView picture, uint8_t opacity) override;
   void presentOpaque(PixelView picture) override;
   void setShape(std::span<const RowRun> runs) override;
+  void setInputShape(std::span<const RowRun> runs) override;
 
   [[nodiscard]] ScreenPoint pointerPosition() const override;
   [[nodiscard]] ScreenPoint clientOrigin() const override;
@@ -100,6 +107,8 @@ class X11Platform final : public Platform {
   intptr_t deliver(Message message, uintptr_t wParam, intptr_t lParam);
   void copyIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque);
   [[nodiscard]] bool windowManagerRunning() const;
+  void combineShape(int kind, std::span<const RowRun> runs);
+  void onTrayLost();
 
   XConnection connection_;
   std::filesystem::path ledRoot_;
@@ -115,6 +124,8 @@ class X11Platform final : public Platform {
   WindowProc proc_;
   TickCallback tick_;
   WakeQueue wake_;
+  // SIGINT, SIGTERM and SIGHUP end the loop like a destroyed window.
+  std::unique_ptr<TerminationSignals> signals_;
   ChildReaper children_;
   std::unique_ptr<KeyboardLightDevice> lights_;
 

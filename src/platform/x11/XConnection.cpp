@@ -1,7 +1,10 @@
 #include "platform/x11/XConnection.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <string>
 
 namespace larkspin::x11 {
@@ -13,6 +16,19 @@ std::atomic<unsigned long> g_errorCount{0};
 int countError(Display*, XErrorEvent*) {
   g_errorCount.fetch_add(1, std::memory_order_relaxed);
   return 0;
+}
+
+std::mutex g_displayLostMutex;
+std::function<void()> g_displayLostAction;
+
+[[noreturn]] int endOnDisplayLost(Display*) {
+  {
+    const std::lock_guard lock(g_displayLostMutex);
+    if (g_displayLostAction) g_displayLostAction();
+  }
+  static constexpr char kMessage[] = "larkspin: the connection to the display was lost.\n";
+  (void)!::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  ::_exit(kDisplayLostStatus);
 }
 
 Atoms internAtoms(Display* display, int screen) {
@@ -43,9 +59,15 @@ Atoms internAtoms(Display* display, int screen) {
 void installQuietErrorHandler() {
   static const bool installed = [] {
     XSetErrorHandler(countError);
+    XSetIOErrorHandler(endOnDisplayLost);
     return true;
   }();
   (void)installed;
+}
+
+void setDisplayLostAction(std::function<void()> action) {
+  const std::lock_guard lock(g_displayLostMutex);
+  g_displayLostAction = std::move(action);
 }
 
 XConnection::XConnection() {

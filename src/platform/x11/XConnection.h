@@ -4,6 +4,7 @@
 
 #include "platform/x11/XHandles.h"
 
+#include <functional>
 #include <string>
 
 namespace larkspin::x11 {
@@ -74,7 +75,17 @@ class ErrorTrap {
   unsigned long errorsBefore_ = 0;
 };
 
-// Installs the quiet error handler (once per process).
+// Installs the quiet error handler and the display-lost handler (once per
+// process).
 void installQuietErrorHandler();
+
+// What the process does when the connection to the X server breaks. Xlib
+// lets no call return once that has happened, so the handler does not
+// return either: it runs `action` (give back what outlives the process:
+// the keyboard lights), says so in one line on stderr and ends the process
+// at once with kDisplayLostStatus; the sound ends with the process. Null
+// clears it. Any thread may meet the break; the action must be safe there.
+inline constexpr int kDisplayLostStatus = 1;
+void setDisplayLostAction(std::function<void()> action);
 
 }  // namespace larkspin::x11
