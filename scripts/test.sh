@@ -3,8 +3,7 @@
 # build, the Windows build under Wine, a Release (-O3) build that only has
 # to compile cleanly (the optimiser finds warnings the normal build does
 # not), the fuzz targets over their seed corpora, and the same tests under
-# AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
