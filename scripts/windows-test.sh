@@ -10,6 +10,7 @@
 # LINUX_BUILD (default build/) supplies the skin and the Linux kit when it
 # has them; otherwise the Windows build makes its own native helper build.
 set -euo pipefail
+trap 'echo "FAIL: scripts/windows-test.sh stopped at line $LINENO" >&2' ERR
 cd "$(dirname "$0")/.."
 repo=$PWD
 linux_build=$(realpath -m "${1:-build}")
@@ -77,6 +78,8 @@ pactl set-default-sink cap
 start=$SECONDS
 export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i </dev/null >"$out/wineboot.log" 2>&1
+# wineboot's own server ends a few seconds after it; then a persistent one.
+wineserver -w </dev/null >/dev/null 2>&1
 wineserver -p </dev/null >/dev/null 2>&1
 wine wineboot </dev/null >/dev/null 2>&1
 prefix_time=$(elapsed "$start")
