@@ -1,4 +1,9 @@
 # Every dependency is a Debian package; scripts/install-deps.sh installs them.
+# The Windows build cross-builds its own from Debian's sources.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 

@@ -18,10 +18,27 @@ packages=(
   # end-to-end: a display, sound, and tools to drive and observe them
   xvfb xdotool x11-utils imagemagick xcompmgr trayer xdg-utils
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
+  # the Windows build: mingw-w64 (posix threads), sources of its libraries,
+  # icotool for its icon and cursor, and Wine with the X and sound libraries
+  # it loads at run time
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+  binutils-mingw-w64-x86-64 mingw-w64-tools dpkg-dev xz-utils bzip2
+  wine wine64 libwine libxrender1 libxcomposite1 libxrandr2 libxi6 libxcursor1
+  libpulse0 icoutils
 )
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# scripts/windows-deps.sh cross-builds libraries from Debian's sources: give
+# apt a deb-src twin of each binary entry.
+deb_sources=/etc/apt/sources.list.d/debian.sources
+src_sources=/etc/apt/sources.list.d/larkspin-deb-src.sources
+need_update=0
+if [ -f "$deb_sources" ] && [ ! -f "$src_sources" ]; then
+  sed 's/^Types: deb$/Types: deb-src/' "$deb_sources" | $SUDO tee "$src_sources" >/dev/null
+  need_update=1
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,6 +46,7 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all ${#packages[@]} packages present"
+  if [ "$need_update" -eq 1 ]; then $SUDO apt-get update -qq; fi
   exit 0
 fi
 echo "install-deps: installing ${missing[*]}"

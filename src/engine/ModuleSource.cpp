@@ -8,6 +8,8 @@
 #include <map>
 #include <ostream>
 
+#include "vfs/Utf8Path.h"
+
 namespace larkspin::engine {
 namespace {
 
@@ -93,8 +95,9 @@ class ModuleSource final : public Source {
 
 std::unique_ptr<Source> openModule(const std::string& path, std::uint32_t outRate) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
-  std::ifstream in(path, std::ios::binary);
+  const std::filesystem::path name = pathFromUtf8(path);
+  if (!std::filesystem::is_regular_file(name, error)) return nullptr;
+  std::ifstream in(name, std::ios::binary);
   if (!in) return nullptr;
   auto source = std::make_unique<ModuleSource>(outRate);
   if (!source->load(in)) return nullptr;

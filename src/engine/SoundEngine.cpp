@@ -1,6 +1,6 @@
 #include "engine/SoundEngine.h"
 
-#include "engine/AlsaSink.h"
+#include "engine/DefaultSink.h"
 #include "engine/ModuleSource.h"
 #include "engine/StreamSource.h"
 
@@ -17,7 +17,7 @@ constexpr std::uint32_t kMaxRate = 192000;
 
 }  // namespace
 
-SoundEngine::SoundEngine() : SoundEngine(SinkFactory{openAlsaSink}) {}
+SoundEngine::SoundEngine() : SoundEngine(SinkFactory{openDefaultSink}) {}
 
 SoundEngine::SoundEngine(SinkFactory openSink) : openSink_(std::move(openSink)) {}
 

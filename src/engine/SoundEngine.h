@@ -1,9 +1,10 @@
 // SoundEngine: our audio engine behind the AudioEngine seam.
 //
-// Live: init() opens the output (ALSA's default device unless a sink
-// factory is given) and starts the mixer thread. Offline: no device and no
-// thread; the caller renders with renderFrames(), through the same Mixer,
-// as fast as it likes and deterministically — for tests and larkspin-kit.
+// Live: init() opens the output (the platform's default device, see
+// DefaultSink.h, unless a sink factory is given) and starts the mixer
+// thread. Offline: no device and no thread; the caller renders with
+// renderFrames(), through the same Mixer, as fast as it likes and
+// deterministically — for tests and larkspin-kit.
 #pragma once
 
 #include <functional>
@@ -24,7 +25,7 @@ class SoundEngine final : public AudioEngine {
   // Opens the output for a rate at init(); null means no device.
   using SinkFactory = std::function<std::unique_ptr<OutputSink>(std::uint32_t rate)>;
 
-  // A live engine on ALSA's default device.
+  // A live engine on the platform's default device.
   SoundEngine();
   // A live engine on the sink the factory opens.
   explicit SoundEngine(SinkFactory openSink);

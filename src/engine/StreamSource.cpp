@@ -1,7 +1,9 @@
 #include "engine/StreamSource.h"
 
 #include <samplerate.h>
-#include <sndfile.h>
+
+#include "engine/SoundFileOpen.h"
+#include "vfs/Utf8Path.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -141,9 +143,9 @@ class StreamSource final : public Source {
 
 std::unique_ptr<Source> openStream(const std::string& path, std::uint32_t outRate) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+  if (!std::filesystem::is_regular_file(pathFromUtf8(path), error)) return nullptr;
   SF_INFO info{};
-  SndfilePtr file{sf_open(path.c_str(), SFM_READ, &info)};
+  SndfilePtr file{openSoundFile(path, SFM_READ, &info)};
   if (!file || info.frames <= 0 || info.frames == SF_COUNT_MAX || info.channels <= 0 || info.samplerate <= 0 ||
       info.seekable == 0)
     return nullptr;

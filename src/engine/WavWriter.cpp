@@ -1,8 +1,7 @@
 #include "engine/WavWriter.h"
 
-#include <sndfile.h>
-
 #include "engine/Pcm16.h"
+#include "engine/SoundFileOpen.h"
 
 namespace larkspin::engine {
 
@@ -23,7 +22,7 @@ std::unique_ptr<WavWriter> WavWriter::create(const std::string& path, std::uint3
   info.channels = 2;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   auto file = std::make_unique<File>();
-  file->handle.reset(sf_open(path.c_str(), SFM_WRITE, &info));
+  file->handle.reset(openSoundFile(path, SFM_WRITE, &info));
   if (!file->handle) return nullptr;
   return std::unique_ptr<WavWriter>(new WavWriter(std::move(file)));
 }

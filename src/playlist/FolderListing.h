@@ -1,4 +1,6 @@
-// Listing one folder on disk for the track scan (POSIX).
+// Listing one folder on disk for the track scan. Each system has its own
+// file (FolderListing.cpp for POSIX, FolderListingWindows.cpp), chosen by
+// the build.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,7 @@ struct FolderId {
 };
 
 struct FolderEntry {
-  std::string name;         // as listed: any bytes but '/' and NUL
+  std::string name;         // as listed: any bytes but '/' and NUL (UTF-8 on Windows)
   bool isFolder = false;    // after following symbolic links
   bool isRegular = false;   // a regular file, after following symbolic links
   FolderId id;              // set when isFolder

@@ -1,8 +1,6 @@
 #include "vfs/VirtualFileSystem.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "vfs/DiskFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,23 +12,6 @@ namespace {
 
 // Names are handled in 256-byte buffers: 255 characters and the terminator.
 constexpr size_t kMaxNameLength = 255;
-
-// Opens a regular file for binary reading. Directories and devices are not
-// files the layer serves (fopen would accept a directory on Linux), and a
-// named pipe would block the GUI thread: the file is opened without waiting
-// and checked before it becomes a stream.
-FileStream openRegularFile(const std::string& name) {
-  const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return nullptr;
-  struct stat info {};
-  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(descriptor);
-    return nullptr;
-  }
-  FileStream file(fdopen(descriptor, "rb"));
-  if (!file) ::close(descriptor);
-  return file;
-}
 
 // The normalised name first; on a file system that tells capitals apart the
 // name as the caller wrote it gets a second chance.

@@ -1,22 +1,30 @@
 // A folder tree in a fresh temporary folder, removed with the object.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <stdlib.h>
 
 namespace larkspin::testing {
 
 class TempTree {
  public:
   TempTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "larkspin-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
+    // A fresh folder: create_directory answers false when the name is taken.
+    std::random_device seed;
+    std::mt19937_64 random((uint64_t{seed()} << 32) | seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const auto candidate = std::filesystem::temp_directory_path() / ("larkspin-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) {
+        root_ = candidate;
+        return;
+      }
+    }
+    throw std::runtime_error("no fresh temporary folder");
   }
   ~TempTree() {
     std::error_code ignored;

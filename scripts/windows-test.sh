@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The Windows stage of the test command: cross-builds the Windows player and
+# kit (scripts/windows-deps.sh's libraries, cached), checks that they import
+# only Windows' own DLLs, then under Wine on a private Xvfb display with a
+# PulseAudio null sink runs the unit tests built for Windows, the player end
+# to end (tests/windows/player_wine_e2e.sh) and compares the Windows kit's
+# render of a module with the Linux kit's, sample for sample.
+#
+#   bash scripts/windows-test.sh [LINUX_BUILD]
+# LINUX_BUILD (default build/) supplies the skin and the Linux kit when it
+# has them; otherwise the Windows build makes its own native helper build.
+set -euo pipefail
+trap 'echo "FAIL: scripts/windows-test.sh stopped at line $LINENO" >&2' ERR
+cd "$(dirname "$0")/.."
+repo=$PWD
+linux_build=$(realpath -m "${1:-build}")
+out=$repo/build-windows/wine-test
+stage_start=$SECONDS
+elapsed() { echo "$((SECONDS - $1)) s"; }
+
+# --- Build -----------------------------------------------------------------------
+start=$SECONDS
+host_args=()
+[ -f "$linux_build/data.pak" ] && [ -x "$linux_build/larkspin-kit" ] &&
+  host_args=(-DLARKSPIN_HOST_BUILD="$linux_build")
+cmake --preset windows "${host_args[@]}"
+cmake --build --preset windows
+build_time=$(elapsed "$start")
+linux_kit="$linux_build/larkspin-kit"
+[ -x "$linux_kit" ] || linux_kit=$repo/build-windows/host/larkspin-kit
+
+# --- Only Windows' own DLLs --------------------------------------------------------
+system_dlls=" kernel32.dll user32.dll gdi32.dll shell32.dll ole32.dll oleaut32.dll winmm.dll advapi32.dll
+  shlwapi.dll msvcrt.dll rpcrt4.dll comctl32.dll comdlg32.dll ws2_32.dll bcrypt.dll uuid.dll version.dll "
+for exe in build-windows/larkspin.exe build-windows/larkspin-kit.exe; do
+  while read -r dll; do
+    case "$system_dlls" in
+      *" ${dll,,} "*) ;;
+      *) echo "FAIL: $exe imports $dll, which Windows does not ship" >&2; exit 1 ;;
+    esac
+  done < <(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')
+  echo "-- $exe imports: $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')"
+done
+
+# --- Services: display, sound, Wine ---------------------------------------------------
+mkdir -p "$out"
+scratch=$(mktemp -d /tmp/larkspin-wine.XXXXXX)
+chmod 700 "$scratch"
+xvfb_pid= pulse_pid=
+cleanup() {
+  # The persistent wineserver goes first: its clients are ours.
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k </dev/null >/dev/null 2>&1
+  for pid in $pulse_pid $xvfb_pid; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+export XDG_RUNTIME_DIR=$scratch/run HOME=$scratch/home
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+unset PULSE_SERVER PULSE_SINK PULSE_SOURCE WAYLAND_DISPLAY
+printf 'autospawn = no\n' >"$scratch/client.conf"
+export PULSE_CLIENTCONFIG=$scratch/client.conf
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -1 "$scratch/display")
+
+pulseaudio --daemonize=no --system=no --exit-idle-time=-1 -n --log-target=stderr \
+  --load="module-null-sink sink_name=cap" --load=module-native-protocol-unix >"$out/pulse.log" 2>&1 &
+pulse_pid=$!
+for _ in $(seq 200); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl set-default-sink cap
+
+# A fresh prefix per run (it is large and quick to make). A persistent
+# wineserver keeps each test process quick to start; it must not inherit
+# the pipes of whoever runs this script, or they never close.
+start=$SECONDS
+export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot -i </dev/null >"$out/wineboot.log" 2>&1
+# wineboot's own server ends a few seconds after it; then a persistent one.
+wineserver -w </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1
+wine wineboot </dev/null >/dev/null 2>&1
+prefix_time=$(elapsed "$start")
+
+# --- Unit tests under Wine ------------------------------------------------------------
+start=$SECONDS
+ctest --preset windows --timeout 600 </dev/null
+unit_time=$(elapsed "$start")
+
+# --- The player end to end ------------------------------------------------------------
+start=$SECONDS
+bash tests/windows/player_wine_e2e.sh build-windows/larkspin.exe "$out/e2e"
+e2e_time=$(elapsed "$start")
+
+# --- The kit renders as on Linux ----------------------------------------------------------
+module=/usr/share/games/frozen-bubble/snd/frozen-mainzik-2p.xm
+"$linux_kit" render "$module" "$scratch/linux.wav" >/dev/null
+wine build-windows/larkspin-kit.exe render "$module" "$scratch/windows.wav" </dev/null >/dev/null
+cmp "$scratch/linux.wav" "$scratch/windows.wav" ||
+  { echo "FAIL: larkspin-kit.exe render differs from the Linux kit's" >&2; exit 1; }
+echo "-- larkspin-kit.exe render equals the Linux kit's: $(stat -c %s "$scratch/linux.wav") bytes, $(basename "$module")"
+
+echo "-- Windows stage: build $build_time, Wine prefix $prefix_time, unit tests $unit_time, e2e $e2e_time;" \
+     "all $(elapsed "$stage_start")"

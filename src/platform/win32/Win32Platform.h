@@ -1,0 +1,120 @@
+// The Platform on Windows: one main window of the class and styles the
+// player has always had, the layered update (looked up by name in user32)
+// or a window region, a 10 ms thread timer, the notification-area icon, the
+// keyboard class device for the lights, and the shell. See Platform.h for
+// the contract of every operation; this header only adds what is particular
+// to Windows.
+//
+// Messages. The core's messages carry the Windows numbers and arguments, so
+// the window procedure here passes the ones the core handles straight on
+// and gives everything else to DefWindowProcA. Posted functions travel to a
+// message-only window, so they also run inside modal loops (a message box,
+// a window-menu drag).
+//
+// One Win32Platform per process, created on the thread that becomes the GUI
+// thread.
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/PostQueue.h"
+#include "platform/win32/DibSection.h"
+#include "platform/win32/LayeredWindowApi.h"
+#include "platform/win32/TrayIcon.h"
+#include "platform/win32/Win32Handles.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace larkspin::win32 {
+
+class Win32Platform final : public Platform {
+ public:
+  Win32Platform();
+  ~Win32Platform() override;
+
+  [[nodiscard]] HWND window() const { return window_.load(); }
+
+  [[nodiscard]] bool layered() const override { return layeredApi_.updateLayeredWindow() != nullptr; }
+  void setWindowProc(WindowProc proc) override { proc_ = std::move(proc); }
+  void setTickCallback(TickCallback tick) override { tick_ = std::move(tick); }
+
+  bool createWindow(const WindowSpec& spec) override;
+  void destroyWindow() override;
+  [[nodiscard]] bool windowExists() const override;
+  [[nodiscard]] bool windowVisible() const override;
+  [[nodiscard]] bool windowMinimised() const override;
+  [[nodiscard]] ScreenRect windowRect() const override;
+  void moveWindow(ScreenPoint topLeft) override;
+  void showWindow(ShowCommand command) override;
+  [[nodiscard]] ScreenSize screenSize() const override;
+  // The primary monitor starts at the origin of Windows' screen coordinates.
+  [[nodiscard]] ScreenPoint screenOrigin() const override { return {}; }
+
+  void present(PixelView picture, uint8_t opacity) override;
+  void presentOpaque(PixelView picture) override;
+  void setShape(std::span<const RowRun> runs) override;
+  // Layered windows pass clicks on their fully transparent pixels by
+  // themselves.
+  void setInputShape(std::span<const RowRun> /*runs*/) override {}
+
+  [[nodiscard]] ScreenPoint pointerPosition() const override;
+  [[nodiscard]] ScreenPoint clientOrigin() const override;
+  void setCapture() override;
+  void releaseCapture() override;
+  [[nodiscard]] bool hasCapture() const override;
+  void setCursor(PointerCursor shape) override;
+
+  [[nodiscard]] bool hasTray() const override;
+  bool addTrayIcon(std::string_view tip) override;
+  void removeTrayIcon() override { tray_.remove(); }
+
+  void runUntilWindowGone() override;
+  void post(std::function<void()> fn) override;
+  void postMessage(Message message, uintptr_t wParam, intptr_t lParam) override;
+  intptr_t sendMessage(Message message, uintptr_t wParam, intptr_t lParam) override;
+  intptr_t defaultWindowProc(Message message, uintptr_t wParam, intptr_t lParam) override;
+
+  bool openKeyboardLights() override;
+  [[nodiscard]] std::optional<uint32_t> queryKeyboardLights() override;
+  bool setKeyboardLights(uint32_t flags) override;
+  void closeKeyboardLights() override;
+  [[nodiscard]] std::optional<uint32_t> lockStates() const override;
+
+  void openWebAddress(std::string_view url) override;
+  bool messageBox(std::string_view text, std::string_view caption) override;
+
+ private:
+  // Win32EventLoop.cpp
+  static LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK postWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static void CALLBACK timerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+  LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void onCreate(HWND window);
+  void createPostWindow();
+  void startTimer();
+  intptr_t deliver(Message message, uintptr_t wParam, intptr_t lParam);
+  void setPlacement(UINT showCommand);
+  void onTaskbarCreated();
+
+  HINSTANCE instance_ = nullptr;
+  LayeredWindowApi layeredApi_;
+  std::optional<DibSection> picture_;
+  std::atomic<HWND> window_{nullptr};
+  WindowHandle postWindow_;
+  UINT_PTR timer_ = 0;
+  TrayIcon tray_;
+  HICON icon_ = nullptr;
+  HCURSOR arrowCursor_ = nullptr;
+  HCURSOR handCursor_ = nullptr;
+  std::unique_ptr<KeyboardLightDevice> lights_;
+  bool comInitialised_ = false;
+
+  WindowProc proc_;
+  TickCallback tick_;
+  PostQueue posted_;
+};
+
+}  // namespace larkspin::win32
