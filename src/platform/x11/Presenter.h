@@ -37,6 +37,8 @@ class Presenter {
 
   // Uploads the buffer and shows it in the window.
   void flush();
+  // The same for the given parts of the buffer only.
+  void flush(std::span<const PixelRect> parts);
 
   // Repaints a part of the window from the last frame (on Expose).
   void repaint(int x, int y, int width, int height);

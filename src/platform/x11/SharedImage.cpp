@@ -92,6 +92,22 @@ SharedImage::~SharedImage() {
   segment_.reset();
 }
 
+void SharedImage::put(Drawable drawable, GC gc, std::span<const PixelRect> parts) {
+  const PixelRect whole{0, 0, image_->width, image_->height};
+  for (const PixelRect& part : parts) {
+    const PixelRect r = intersection(part, whole);
+    if (r.empty()) continue;
+    const auto w = static_cast<unsigned>(r.width());
+    const auto h = static_cast<unsigned>(r.height());
+    if (segment_) {
+      XShmPutImage(display_, drawable, gc, image_.get(), r.left, r.top, r.left, r.top, w, h, False);
+    } else {
+      XPutImage(display_, drawable, gc, image_.get(), r.left, r.top, r.left, r.top, w, h);
+    }
+  }
+  if (segment_) XSync(display_, False);
+}
+
 void SharedImage::put(Drawable drawable, GC gc) {
   const auto w = static_cast<unsigned>(image_->width);
   const auto h = static_cast<unsigned>(image_->height);

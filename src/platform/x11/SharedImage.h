@@ -5,6 +5,7 @@
 // ours; anything else quietly takes the ordinary path.
 #pragma once
 
+#include "gfx/PixelRect.h"
 #include "platform/x11/XHandles.h"
 
 #include <X11/Xlib.h>
@@ -33,6 +34,9 @@ class SharedImage {
   // Copies the whole image into `drawable` at (0, 0). With shared memory,
   // waits until the server has read it, so the buffer may be refilled at once.
   void put(Drawable drawable, GC gc);
+  // The same for parts of the image only, each at its own place; one wait
+  // for all of them.
+  void put(Drawable drawable, GC gc, std::span<const PixelRect> parts);
 
  private:
   struct Segment;

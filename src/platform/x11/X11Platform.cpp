@@ -72,6 +72,7 @@ bool X11Platform::createWindow(const WindowSpec& spec) {
   if (!presenter) return false;
   window_ = std::move(made);
   presenter_ = std::move(presenter);
+  presentedOpacity_ = -1;
   width_ = spec.width;
   height_ = spec.height;
   cursor_ = PointerCursor::Arrow;
@@ -184,12 +185,54 @@ void X11Platform::present(PixelView picture, uint8_t opacity) {
   if (!presenter_ || !picture.valid()) return;
   copyIntoFrame(picture, opacity, false);
   presenter_->flush();
+  presentedOpacity_ = picture.width == width_ && picture.height == height_ ? opacity : -1;
 }
 
 void X11Platform::presentOpaque(PixelView picture) {
   if (!presenter_ || !picture.valid()) return;
   copyIntoFrame(picture, 255, visual_.depth == 32);
   presenter_->flush();
+  presentedOpacity_ = picture.width == width_ && picture.height == height_ ? 255 : -1;
+}
+
+bool X11Platform::canUpdateParts(PixelView picture, uint8_t opacity) const {
+  return presenter_ && picture.valid() && picture.width == width_ && picture.height == height_ &&
+         presentedOpacity_ == opacity;
+}
+
+void X11Platform::presentChanged(PixelView picture, uint8_t opacity, std::span<const PixelRect> changed) {
+  if (!canUpdateParts(picture, opacity)) {
+    present(picture, opacity);
+    return;
+  }
+  copyPartsIntoFrame(picture, opacity, false, changed);
+  presenter_->flush(changed);
+}
+
+void X11Platform::presentOpaqueChanged(PixelView picture, std::span<const PixelRect> changed) {
+  if (!canUpdateParts(picture, 255)) {
+    presentOpaque(picture);
+    return;
+  }
+  copyPartsIntoFrame(picture, 255, visual_.depth == 32, changed);
+  presenter_->flush(changed);
+}
+
+void X11Platform::copyPartsIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque,
+                                     std::span<const PixelRect> parts) {
+  const std::span<uint32_t> frame = presenter_->buffer();
+  const auto width = static_cast<size_t>(width_);
+  for (const PixelRect& part : parts) {
+    const PixelRect r = intersection(part, {0, 0, width_, height_});
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      const size_t at = static_cast<size_t>(y) * width + static_cast<size_t>(r.left);
+      const auto target = frame.subspan(at, static_cast<size_t>(r.width()));
+      scaleByOpacity(picture.pixels.subspan(at, target.size()), target, opacity);
+      if (forceOpaque) {
+        for (uint32_t& pixel : target) pixel |= 0xFF000000u;
+      }
+    }
+  }
 }
 
 void X11Platform::setShape(std::span<const RowRun> runs) { combineShape(ShapeBounding, runs); }

@@ -58,6 +58,8 @@ class X11Platform final : public Platform {
 
   void present(PixelView picture, uint8_t opacity) override;
   void presentOpaque(PixelView picture) override;
+  void presentChanged(PixelView picture, uint8_t opacity, std::span<const PixelRect> changed) override;
+  void presentOpaqueChanged(PixelView picture, std::span<const PixelRect> changed) override;
   void setShape(std::span<const RowRun> runs) override;
   void setInputShape(std::span<const RowRun> runs) override;
 
@@ -106,6 +108,10 @@ class X11Platform final : public Platform {
 
   intptr_t deliver(Message message, uintptr_t wParam, intptr_t lParam);
   void copyIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque);
+  void copyPartsIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque, std::span<const PixelRect> parts);
+  // Whether the window's content is a picture of this size at this opacity,
+  // so that only its changed parts need uploading.
+  [[nodiscard]] bool canUpdateParts(PixelView picture, uint8_t opacity) const;
   [[nodiscard]] bool windowManagerRunning() const;
   void combineShape(int kind, std::span<const RowRun> runs);
   void onTrayLost();
@@ -120,6 +126,7 @@ class X11Platform final : public Platform {
   std::unique_ptr<Presenter> presenter_;
   int32_t width_ = 0;
   int32_t height_ = 0;
+  int32_t presentedOpacity_ = -1;  // of the window's content; -1 for none yet
 
   WindowProc proc_;
   TickCallback tick_;
