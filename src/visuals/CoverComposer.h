@@ -45,26 +45,41 @@ class CoverComposer {
   // The next compose starts from nothing.
   void invalidate() { valid_ = false; }
 
- private:
-  // A data map's pixels grouped by gate and by glow bits (counting sort).
-  struct Index {
-    std::vector<uint32_t> gateStart;  // kBandFields * kThresholds + 1 offsets into gatePixels
-    std::vector<uint32_t> gatePixels;
-    std::vector<uint32_t> glowStart;  // 16 + 1 offsets into glowPixels
-    std::vector<uint32_t> glowPixels;
+  // One pixel's inputs, kept together in the order the index lists them:
+  // a group is composed reading one stream, not four scattered arrays.
+  struct PixelInputs {
+    uint32_t pixel = 0;
+    uint32_t base = 0;
+    uint32_t over = 0;
+    uint32_t map = 0;
   };
 
-  [[nodiscard]] const Index& indexOf(const Surface& dataMap, size_t pixelCount);
+ private:
+  // A scene's pixels grouped by gate and by glow bits (counting sort).
+  struct Index {
+    std::vector<uint32_t> gateStart;  // kBandFields * kThresholds + 1 offsets into byGate
+    std::vector<PixelInputs> byGate;
+    std::vector<uint32_t> glowStart;  // 16 + 1 offsets into byGlow
+    std::vector<PixelInputs> byGlow;
+  };
+  struct SceneKey {
+    const Surface* base = nullptr;
+    const Surface* over = nullptr;
+    const Surface* dataMap = nullptr;
+    auto operator<=>(const SceneKey&) const = default;
+  };
+
+  [[nodiscard]] const Index& indexOf(const Scene& scene);
   void composeAll(Surface& backBuffer, size_t pixelCount, FrameDamage& damage) const;
-  // Composes the listed pixels (a data map index's group) afresh.
-  void composeListed(std::span<const uint32_t> pixels, Surface& backBuffer, FrameDamage& damage) const;
+  // Composes the listed pixels (an index's group) afresh.
+  void composeListed(std::span<const PixelInputs> pixels, Surface& backBuffer, FrameDamage& damage) const;
 
   Scene scene_;
   visuals_detail::CoverGates gates_;
   size_t pixelCount_ = 0;
   size_t limit_ = 0;  // pixels every array holds: the index's pixels beyond are passed over
   bool valid_ = false;
-  std::map<const Surface*, Index> indexes_;
+  std::map<SceneKey, Index> indexes_;
 };
 
 }  // namespace larkspin

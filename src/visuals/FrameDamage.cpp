@@ -55,13 +55,15 @@ bool FrameDamage::touches(const PixelRect& rect) const {
 void FrameDamage::collectRects(std::vector<PixelRect>& out) const {
   out.clear();
   if (dirtyCount_ == 0) return;
-  // Runs of the tile row above that may still grow downwards.
-  size_t open = 0;
+  // open_: the rectangles that reached the row above, left to right; a run
+  // of this row with the same ends grows one of them, any other starts anew.
+  open_.clear();
   for (int32_t row = 0; row < rows_; ++row) {
     const uint8_t* tile = tiles_.data() + static_cast<size_t>(row) * static_cast<size_t>(columns_);
     const int32_t top = row * kTile;
     const int32_t bottom = std::min(top + kTile, height_);
-    const size_t rowStart = out.size();
+    reaching_.clear();
+    size_t candidate = 0;
     for (int32_t column = 0; column < columns_;) {
       if (tile[column] == 0) {
         ++column;
@@ -69,22 +71,18 @@ void FrameDamage::collectRects(std::vector<PixelRect>& out) const {
       }
       const int32_t first = column;
       while (column < columns_ && tile[column] != 0) ++column;
-      const PixelRect run{first * kTile, top, std::min(column * kTile, width_), bottom};
-      // Join the same run of the row above, if it ended on this row's top.
-      const auto above = std::find_if(out.begin() + static_cast<std::ptrdiff_t>(open),
-                                      out.begin() + static_cast<std::ptrdiff_t>(rowStart), [&](const PixelRect& r) {
-                                        return r.left == run.left && r.right == run.right && r.bottom == top;
-                                      });
-      if (above != out.begin() + static_cast<std::ptrdiff_t>(rowStart)) {
-        above->bottom = bottom;
+      const int32_t left = first * kTile;
+      const int32_t right = std::min(column * kTile, width_);
+      while (candidate < open_.size() && out[open_[candidate]].left < left) ++candidate;
+      if (candidate < open_.size() && out[open_[candidate]].left == left && out[open_[candidate]].right == right) {
+        out[open_[candidate]].bottom = bottom;
+        reaching_.push_back(open_[candidate]);
       } else {
-        out.push_back(run);
+        out.push_back({left, top, right, bottom});
+        reaching_.push_back(out.size() - 1);
       }
     }
-    // Only runs that reach this row's bottom can grow further.
-    open = static_cast<size_t>(std::stable_partition(out.begin(), out.end(),
-                                                     [&](const PixelRect& r) { return r.bottom != bottom; }) -
-                               out.begin());
+    open_.swap(reaching_);
   }
 }
 

@@ -47,6 +47,9 @@ class FrameDamage {
   int32_t rows_ = 0;
   int32_t dirtyCount_ = 0;
   std::vector<uint8_t> tiles_;  // row-major, 1 = damaged
+  // collectRects' scratch, kept so that a frame allocates nothing.
+  mutable std::vector<size_t> open_;
+  mutable std::vector<size_t> reaching_;
 };
 
 }  // namespace larkspin

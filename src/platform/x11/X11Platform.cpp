@@ -73,6 +73,8 @@ bool X11Platform::createWindow(const WindowSpec& spec) {
   window_ = std::move(made);
   presenter_ = std::move(presenter);
   presentedOpacity_ = -1;
+  origin_.reset();
+  pointer_.reset();
   width_ = spec.width;
   height_ = spec.height;
   cursor_ = PointerCursor::Arrow;
@@ -99,17 +101,21 @@ void X11Platform::destroyWindow() {
 
 ScreenRect X11Platform::windowRect() const {
   if (!windowExists()) return {};
-  int x = 0;
-  int y = 0;
-  Window child = 0;
-  XTranslateCoordinates(connection_.display(), window(), connection_.root(), 0, 0, &x, &y, &child);
-  return {x, y, x + width_, y + height_};
+  if (!origin_) {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(connection_.display(), window(), connection_.root(), 0, 0, &x, &y, &child);
+    origin_ = ScreenPoint{x, y};
+  }
+  return {origin_->x, origin_->y, origin_->x + width_, origin_->y + height_};
 }
 
 void X11Platform::moveWindow(ScreenPoint topLeft) {
   if (!windowExists()) return;
   XMoveWindow(connection_.display(), window(), clampShort(topLeft.x), clampShort(topLeft.y));
   XFlush(connection_.display());
+  origin_.reset();
 }
 
 bool X11Platform::windowManagerRunning() const { return connection_.selectionOwned(connection_.atoms().wmSelection); }
@@ -117,6 +123,7 @@ bool X11Platform::windowManagerRunning() const { return connection_.selectionOwn
 void X11Platform::showWindow(ShowCommand command) {
   if (!windowExists()) return;
   Display* display = connection_.display();
+  origin_.reset();  // a window manager may place it anew
   switch (command) {
     case ShowCommand::Show:
       setInitialState(display, window(), minimised_);
@@ -266,6 +273,7 @@ void X11Platform::combineShape(int kind, std::span<const RowRun> runs) {
 
 ScreenPoint X11Platform::pointerPosition() const {
   if (!connection_.valid()) return {};
+  if (pointer_) return *pointer_;
   Window rootReturn = 0;
   Window child = 0;
   int rootX = 0;
@@ -274,7 +282,8 @@ ScreenPoint X11Platform::pointerPosition() const {
   int winY = 0;
   unsigned int mask = 0;
   XQueryPointer(connection_.display(), connection_.root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
-  return {rootX, rootY};
+  pointer_ = ScreenPoint{rootX, rootY};
+  return *pointer_;
 }
 
 ScreenPoint X11Platform::clientOrigin() const {
