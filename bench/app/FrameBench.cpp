@@ -1,7 +1,13 @@
 // One whole frame of the player against the fakes: spectrum, glow, lights,
 // scene composition, buttons, ticker, knobs and the hand-over of the frame
-// (the fake platform copies the presented picture, about what a real
-// presentation's upload into the window's buffer costs).
+// (the fake platform copies the changed parts of the presented picture,
+// about what a real presentation's upload into the window's buffer costs).
+//
+// BM_CoverFrame: loud music that changes every frame, with damage tracking.
+// BM_CoverFrameFull: the same frames composed and presented whole (the
+// reference the damage tracking is measured against).
+// BM_StillFrame: the logo holding at full opacity: nothing on the screen
+// changes (the cover always has something moving: the ticker's waves).
 #include "app/PlayerApp.h"
 #include "fakes/FakeAudioEngine.h"
 #include "fakes/FakePlatform.h"
@@ -15,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace larkspin {
 namespace {
@@ -22,45 +29,102 @@ namespace {
 using testing::FakeAudioEngine;
 using testing::FakePlatform;
 
-// A spectrum with energy in every band, so every data-map path is taken.
-std::array<float, kFftBins> busySpectrum() {
+// Spectra with energy in every band whose shape moves from frame to frame,
+// as music does, so that every data-map path is taken and the cover keeps
+// changing.
+std::array<float, kFftBins> busySpectrum(int frame) {
   std::array<float, kFftBins> bins{};
-  for (size_t i = 1; i < bins.size(); ++i) bins[i] = 0.02f + 0.3f * static_cast<float>(std::fabs(std::sin(0.37 * static_cast<double>(i))));
+  const double beat = 0.5 + 0.5 * std::sin(0.9 * frame);
+  for (size_t i = 1; i < bins.size(); ++i) {
+    bins[i] = static_cast<float>(0.02 + 0.3 * beat * std::fabs(std::sin(0.37 * static_cast<double>(i) + 0.21 * frame)));
+  }
   return bins;
 }
 
-void BM_CoverFrame(benchmark::State& state) {
-  const std::filesystem::path music = std::filesystem::temp_directory_path() / "larkspin-frame-bench";
-  std::filesystem::create_directories(music);
-  std::ofstream(music / "A Rather Long Title For The Ticker.ogg") << "x";
+class PlayerRig {
+ public:
+  enum class Start { Cover, LogoHold };
+  PlayerRig(bool full, Start start) {
+    std::filesystem::create_directories(music_);
+    std::ofstream(music_ / "A Rather Long Title For The Ticker.ogg") << "x";
+    audio_.files["A Rather Long Title For The Ticker.ogg"] = {FakeAudioEngine::Kind::Stream, 1000000};
+    files_.registerFormat(pak_);
+    files_.mountByExtension("data.pak", embeddedArchive());
+    platform_.openKeyboardLights();
+    platform_.keepPresentHistory = false;
+    app_ = std::make_unique<PlayerApp>(platform_, audio_, files_, music_.string());
+    ok_ = app_->start().outcome == RunOutcome::Finished;
+    app_->fullRecomposition = full;
+    if (start == Start::LogoHold) {
+      for (int i = 0; ok_ && i < 40; ++i) tick();  // faded in; the hold lasts 200 frames
+    } else {
+      for (int i = 0; ok_ && i < 400 && !(app_->scene == Scene::Cover && app_->fadeLevel == 255); ++i) tick();
+    }
+  }
+  ~PlayerRig() {
+    app_.reset();
+    std::filesystem::remove_all(music_);
+  }
+  PlayerRig(const PlayerRig&) = delete;
+  PlayerRig& operator=(const PlayerRig&) = delete;
 
-  FakePlatform platform;
-  FakeAudioEngine audio;
-  audio.files["A Rather Long Title For The Ticker.ogg"] = {FakeAudioEngine::Kind::Stream, 1000000};
-  audio.spectrum = busySpectrum();
-  PakFormat pak;
-  VirtualFileSystem files;
-  files.registerFormat(pak);
-  files.mountByExtension("data.pak", embeddedArchive());
-  platform.openKeyboardLights();
+  [[nodiscard]] bool ok() const { return ok_; }
+  PlayerApp& app() { return *app_; }
+  FakePlatform& platform() { return platform_; }
+  FakeAudioEngine& audio() { return audio_; }
+  void tick() {
+    platform_.tick();
+    audio_.log.clear();
+  }
 
-  PlayerApp app(platform, audio, files, music.string());
-  if (app.start().outcome != RunOutcome::Finished) {
+ private:
+  std::filesystem::path music_ = std::filesystem::temp_directory_path() /
+                                 ("larkspin-frame-bench-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+  FakePlatform platform_;
+  FakeAudioEngine audio_;
+  PakFormat pak_;
+  VirtualFileSystem files_;
+  std::unique_ptr<PlayerApp> app_;
+  bool ok_ = false;
+};
+
+void loudFrames(benchmark::State& state, bool full) {
+  PlayerRig rig(full, PlayerRig::Start::Cover);
+  if (!rig.ok()) {
     state.SkipWithError("the player did not start");
     return;
   }
-  for (int i = 0; i < 400 && !(app.scene == Scene::Cover && app.fadeLevel == 255); ++i) platform.tick();
-  platform.pointer = {platform.clientOrigin().x + 150, platform.clientOrigin().y + 210};  // over play
-
+  rig.platform().pointer = {rig.platform().clientOrigin().x + 150, rig.platform().clientOrigin().y + 210};  // over play
+  std::vector<std::array<float, kFftBins>> spectra;
+  for (int i = 0; i < 64; ++i) spectra.push_back(busySpectrum(i));
+  size_t frame = 0;
   for (auto _ : state) {
-    platform.tick();
-    platform.presents.clear();
-    audio.log.clear();
+    rig.audio().spectrum = spectra[frame++ % spectra.size()];
+    rig.tick();
   }
   state.SetItemsProcessed(state.iterations());
-  std::filesystem::remove_all(music);
 }
+
+void BM_CoverFrame(benchmark::State& state) { loudFrames(state, false); }
+void BM_CoverFrameFull(benchmark::State& state) { loudFrames(state, true); }
+
+void BM_StillFrame(benchmark::State& state) {
+  PlayerRig rig(false, PlayerRig::Start::LogoHold);
+  if (!rig.ok()) {
+    state.SkipWithError("the player did not start");
+    return;
+  }
+  rig.audio().spectrum = busySpectrum(0);  // the music plays on; the logo does not show it
+  rig.platform().keepPresentHistory = true;
+  const size_t presents = rig.platform().presents.size();
+  for (auto _ : state) rig.platform().tick();
+  if (rig.platform().presents.size() != presents) state.SkipWithError("the still logo was presented again");
+  state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_CoverFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoverFrameFull)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StillFrame)->Unit(benchmark::kMicrosecond)->Iterations(150);
 
 }  // namespace
 }  // namespace larkspin

@@ -29,25 +29,36 @@ void PlayerApp::updateFrame() {
   spectrum.analyseSpectrum(audio_, channel);
   glow.updateGlow(spectrum);
   leds.updateKeyboardLeds(glow, lights_);
-  // 7.-8. This frame shows the scene as it was before its rule ran.
+  // 7.-8. This frame shows the scene as it was before its rule ran. Only
+  // what changed since the last frame is composed and drawn again.
   const SceneImages images = switchScene();
   Surface& backBuffer = canvas->backBuffer();
-  composeScene(spectrum, glow, *images.base, images.over, images.dataMap, backBuffer, coverImage->pixels().size());
-  // 9.
+  if (fullRecomposition) {
+    composer_.invalidate();
+    overlayPainter_.invalidate();
+  }
+  damage_.reset(backBuffer.width(), backBuffer.height());
+  const visuals_detail::CoverGates gates =
+      images.dataMap != nullptr ? visuals_detail::coverGates(spectrum, glow) : visuals_detail::CoverGates{};
+  composer_.compose({images.base, images.over, images.dataMap}, gates, backBuffer, coverImage->pixels().size(),
+                    damage_);
+  // 9.-12. The overlays are recorded, then drawn where they changed.
+  overlays_.clear();
   const ClientPoint pointer = pointerClientPosition();
-  canvas->updateButtons(pointer.x, pointer.y);
+  canvas->updateButtons(pointer.x, pointer.y, &overlays_);
   updateCursor();
-  // 10.-12.
   if (tickerVisible) {
-    ticker.updateTicker(font, nothingToPlay() && !soundUnavailable_, backBuffer.pixels(), backBuffer.width(), backBuffer.height());
+    ticker.updateTicker(font, nothingToPlay() && !soundUnavailable_, backBuffer.pixels(), backBuffer.width(),
+                        backBuffer.height(), &overlays_);
   }
   if (canvas->enabled()) {
     drawPositionKnob(pointer);
     drawVolumeKnob(pointer);
   }
   if (scene == Scene::Postcover) drawCredits();
+  overlayPainter_.paint(overlays_, composer_, backBuffer, damage_, changedRects_);
   // 13.
-  present(backBuffer, std::nullopt);
+  presentChanged(backBuffer, changedRects_);
 }
 
 PlayerApp::SceneImages PlayerApp::switchScene() {

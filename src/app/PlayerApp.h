@@ -34,8 +34,11 @@
 #include "platform/Platform.h"
 #include "playlist/M3uEntry.h"
 #include "playlist/Track.h"
+#include "visuals/CoverComposer.h"
+#include "visuals/FrameDamage.h"
 #include "visuals/GlowChannels.h"
 #include "visuals/KeyboardLeds.h"
+#include "visuals/OverlayPainter.h"
 #include "visuals/SpectrumBands.h"
 #include "visuals/TitleTicker.h"
 
@@ -102,6 +105,10 @@ class PlayerApp {
   // Shows `picture` (the cover's size) with fadeLevel as the opacity on the
   // layered path, opaque otherwise; then moves the window if asked.
   void present(const Surface& picture, std::optional<ScreenPoint> position);
+  // The frame update's presentation: only the changed rectangles are handed
+  // on, and a frame in which nothing changed (picture and opacity) presents
+  // nothing at all.
+  void presentChanged(const Surface& picture, std::span<const PixelRect> changed);
 
   // Playback (PlayerCommands.cpp). `point` is read by the position slider
   // only. Ids outside 1..11 do nothing.
@@ -173,6 +180,9 @@ class PlayerApp {
 
   // Lives from loadSkin until tearDownCanvas (the end of run).
   std::unique_ptr<SkinCanvas> canvas;
+  // Every frame composed and drawn whole, as the reference the damage
+  // tracking must equal (tests and measurements set it).
+  bool fullRecomposition = false;
   TitleTicker ticker;
   SpectrumBands spectrum;
   GlowChannels glow;
@@ -218,6 +228,13 @@ class PlayerApp {
   // without a sound: when it reaches the list's size, every track has had
   // its chance and the player stops rather than spin.
   uint32_t fruitlessTries_ = 0;
+  // The frame pipeline's memory of the last frame (FrameUpdate.cpp).
+  CoverComposer composer_;
+  OverlayPainter overlayPainter_;
+  BlitList overlays_;
+  FrameDamage damage_;
+  std::vector<PixelRect> changedRects_;
+  int32_t presentedOpacity_ = -1;  // of the last present; -1 before the first
   bool roundFailed_ = false;
   bool soundUnavailable_ = false;
 

@@ -65,7 +65,8 @@ void PlayerApp::blendImage(const Surface& image, int32_t x, int32_t y, int32_t s
   request.sourceY = sourceY;
   request.width = image.width();
   request.height = rows;
-  blendBlit(request);
+  // Drawn with the frame's other overlays, once it is known what changed.
+  overlays_.push_back(request);
 }
 
 }  // namespace larkspin

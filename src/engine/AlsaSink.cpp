@@ -10,7 +10,10 @@
 namespace larkspin::engine {
 namespace {
 
-constexpr unsigned kLatencyUs = 40'000;  // four ~10 ms periods
+// Four periods of about 25 ms: every period wakes the mixer thread and the
+// sound server's client thread, so shorter ones cost CPU for nothing; the
+// spectrum allows for the latency, so the picture stays with the sound.
+constexpr unsigned kLatencyUs = 100'000;
 constexpr std::uint32_t kMaxPeriodFrames = 8192;
 
 struct PcmCloser {

@@ -1,5 +1,5 @@
 // The sound device: ALSA's "default" PCM (it reaches PulseAudio or PipeWire
-// where they run), 16-bit stereo, periods of about 10 ms, four of them
+// where they run), 16-bit stereo, periods of about 25 ms, four of them
 // buffered.
 #pragma once
 

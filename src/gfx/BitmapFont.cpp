@@ -31,9 +31,15 @@ bool BitmapFont::loadGlyphFile(VirtualFileSystem& files, std::string_view name) 
 
 int32_t BitmapFont::drawGlyph(std::span<uint32_t> destination, int32_t destinationWidth, int32_t destinationHeight,
                               int32_t x, int32_t y, char code, int32_t alpha) const {
+  if (sheet_ != nullptr) blendBlit(glyphBlit(destination, destinationWidth, destinationHeight, x, y, code, alpha));
+  return glyph(code).width;
+}
+
+BlitRequest BitmapFont::glyphBlit(std::span<uint32_t> destination, int32_t destinationWidth, int32_t destinationHeight,
+                                  int32_t x, int32_t y, char code, int32_t alpha) const {
   const GlyphRect& rect = glyph(code);
-  if (sheet_ == nullptr) return rect.width;
   BlitRequest request;
+  if (sheet_ == nullptr) return request;
   request.alpha = alpha;
   request.destinationX = x;
   request.destinationY = y;
@@ -47,8 +53,7 @@ int32_t BitmapFont::drawGlyph(std::span<uint32_t> destination, int32_t destinati
   request.sourcePixels = sheet_->pixels();
   request.sourceWidth = sheet_->width();
   request.sourceHeight = sheet_->height();
-  blendBlit(request);
-  return rect.width;
+  return request;
 }
 
 }  // namespace larkspin

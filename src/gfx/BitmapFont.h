@@ -6,6 +6,7 @@
 // of the text, taken as unsigned.
 #pragma once
 
+#include "gfx/Blit.h"
 #include "gfx/Surface.h"
 
 #include <array>
@@ -60,6 +61,11 @@ class BitmapFont {
   int32_t drawGlyph(Surface& destination, int32_t x, int32_t y, char code, int32_t alpha) const {
     return drawGlyph(destination.pixels(), destination.width(), destination.height(), x, y, code, alpha);
   }
+  // The blit drawGlyph performs, to be drawn later; one that draws nothing
+  // without a sheet.
+  [[nodiscard]] BlitRequest glyphBlit(std::span<uint32_t> destination, int32_t destinationWidth,
+                                      int32_t destinationHeight, int32_t x, int32_t y, char code,
+                                      int32_t alpha) const;
 
  private:
   const Surface* sheet_ = nullptr;

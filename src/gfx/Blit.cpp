@@ -24,20 +24,49 @@ int64_t clipAxis(int64_t& destinationStart, int64_t& sourceStart, int64_t length
   return std::min({length, destinationLimit - destinationStart, sourceLimit - sourceStart});
 }
 
+struct ClippedBlit {
+  int64_t dx = 0, dy = 0, sx = 0, sy = 0, width = 0, height = 0;
+  [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
+};
+
+ClippedBlit clip(const BlitRequest& request) {
+  ClippedBlit c{request.destinationX, request.destinationY, request.sourceX, request.sourceY, 0, 0};
+  c.width = clipAxis(c.dx, c.sx, request.width, request.destinationWidth, request.sourceWidth);
+  c.height = clipAxis(c.dy, c.sy, request.height,
+                      usableRows(request.destinationPixels.size(), request.destinationWidth, request.destinationHeight),
+                      usableRows(request.sourcePixels.size(), request.sourceWidth, request.sourceHeight));
+  return c;
+}
+
+template <class T>
+bool sameSpan(std::span<T> a, std::span<T> b) {
+  return a.data() == b.data() && a.size() == b.size();
+}
+
 }  // namespace
+
+bool operator==(const BlitRequest& a, const BlitRequest& b) {
+  return a.alpha == b.alpha && a.destinationX == b.destinationX && a.destinationY == b.destinationY &&
+         a.sourceX == b.sourceX && a.sourceY == b.sourceY && a.width == b.width && a.height == b.height &&
+         sameSpan(a.destinationPixels, b.destinationPixels) && a.destinationWidth == b.destinationWidth &&
+         a.destinationHeight == b.destinationHeight && sameSpan(a.sourcePixels, b.sourcePixels) &&
+         a.sourceWidth == b.sourceWidth && a.sourceHeight == b.sourceHeight;
+}
+
+PixelRect blitDestinationRect(const BlitRequest& request) {
+  if (std::clamp(request.alpha, 0, kFullAlpha) == 0) return {};
+  const ClippedBlit c = clip(request);
+  if (c.empty()) return {};
+  return {static_cast<int32_t>(c.dx), static_cast<int32_t>(c.dy), static_cast<int32_t>(c.dx + c.width),
+          static_cast<int32_t>(c.dy + c.height)};
+}
 
 void blendBlit(const BlitRequest& request) {
   const auto global = static_cast<uint32_t>(std::clamp(request.alpha, 0, kFullAlpha));
   if (global == 0) return;  // a = 0 everywhere: the destination stays as it is
-
-  int64_t dx = request.destinationX, dy = request.destinationY;
-  int64_t sx = request.sourceX, sy = request.sourceY;
-  const int64_t width = clipAxis(dx, sx, request.width, request.destinationWidth, request.sourceWidth);
-  const int64_t height = clipAxis(dy, sy, request.height,
-                                  usableRows(request.destinationPixels.size(), request.destinationWidth,
-                                             request.destinationHeight),
-                                  usableRows(request.sourcePixels.size(), request.sourceWidth, request.sourceHeight));
-  if (width <= 0 || height <= 0) return;
+  const ClippedBlit c = clip(request);
+  if (c.empty()) return;
+  const int64_t dx = c.dx, dy = c.dy, sx = c.sx, sy = c.sy, width = c.width, height = c.height;
 
   const auto destinationStride = static_cast<size_t>(request.destinationWidth);
   const auto sourceStride = static_cast<size_t>(request.sourceWidth);

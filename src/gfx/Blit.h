@@ -18,10 +18,12 @@
 // arrays must not overlap.
 #pragma once
 
+#include "gfx/PixelRect.h"
 #include "gfx/Surface.h"
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace larkspin {
 
@@ -41,9 +43,19 @@ struct BlitRequest {
   std::span<const uint32_t> sourcePixels;
   int32_t sourceWidth = 0;
   int32_t sourceHeight = 0;
+
+  // Same numbers and the same arrays (by address and size).
+  friend bool operator==(const BlitRequest& a, const BlitRequest& b);
 };
 
 void blendBlit(const BlitRequest& request);
+
+// The destination pixels blendBlit writes for this request after clipping;
+// empty when it writes none (alpha 0 included).
+[[nodiscard]] PixelRect blitDestinationRect(const BlitRequest& request);
+
+// Blits recorded to be drawn later, in order (a frame's overlays).
+using BlitList = std::vector<BlitRequest>;
 
 // A request over the two whole surfaces: arrays, widths and heights filled in,
 // alpha 256, rectangle and positions 0.

@@ -40,7 +40,7 @@ int32_t SkinCanvas::hotkeyButton(int32_t keyCode) {
   return 0;
 }
 
-void SkinCanvas::updateButtons(int32_t x, int32_t y) {
+void SkinCanvas::updateButtons(int32_t x, int32_t y, BlitList* record) {
   if (!enabled_) return;
   if (!capturing_) hoveredButtonId_ = 0;
   bool hitOpen = true;
@@ -56,14 +56,14 @@ void SkinCanvas::updateButtons(int32_t x, int32_t y) {
         button.glow = kFullGlow;
       } else {
         button.glow = 0;
-        drawButtonPicture(button, button.height, kFullAlpha);
+        drawButtonPicture(button, button.height, kFullAlpha, record);
       }
     }
-    if (button.glow > 0) drawButtonPicture(button, 0, button.glow);
+    if (button.glow > 0) drawButtonPicture(button, 0, button.glow, record);
   }
 }
 
-void SkinCanvas::drawButtonPicture(const SkinButton& button, int32_t sourceRow, int32_t alpha) {
+void SkinCanvas::drawButtonPicture(const SkinButton& button, int32_t sourceRow, int32_t alpha, BlitList* record) {
   BlitRequest request = blitRequest(backBuffer_, image(button.imageIndex));
   request.alpha = alpha;
   request.destinationX = button.x;
@@ -71,7 +71,11 @@ void SkinCanvas::drawButtonPicture(const SkinButton& button, int32_t sourceRow, 
   request.sourceY = sourceRow;
   request.width = button.width;
   request.height = button.height;
-  blendBlit(request);
+  if (record != nullptr) {
+    record->push_back(request);
+  } else {
+    blendBlit(request);
+  }
 }
 
 }  // namespace larkspin

@@ -9,6 +9,7 @@
 // handler (hotkeys) and the frame update (updateButtons) all run there.
 #pragma once
 
+#include "gfx/Blit.h"
 #include "gfx/ImageStatus.h"
 #include "gfx/SkinButton.h"
 #include "gfx/Surface.h"
@@ -71,7 +72,9 @@ class SkinCanvas {
   // glows, lights the button under the pointer (x, y in back-buffer pixels),
   // shows the pressed picture of a held button and blends the buttons into
   // the back buffer. Does nothing while the canvas is disabled.
-  void updateButtons(int32_t x, int32_t y);
+  // With `record`, the blends are appended to it instead of drawn (the
+  // frame update draws them after it knows what changed).
+  void updateButtons(int32_t x, int32_t y, BlitList* record = nullptr);
 
   [[nodiscard]] std::span<SkinButton> buttons() { return buttons_; }
   [[nodiscard]] std::span<const SkinButton> buttons() const { return buttons_; }
@@ -90,7 +93,7 @@ class SkinCanvas {
   void setHoveredButtonId(int32_t id) { hoveredButtonId_ = id; }
 
  private:
-  void drawButtonPicture(const SkinButton& button, int32_t sourceRow, int32_t alpha);
+  void drawButtonPicture(const SkinButton& button, int32_t sourceRow, int32_t alpha, BlitList* record);
 
   Surface backBuffer_;
   std::vector<std::unique_ptr<Surface>> images_;

@@ -4,6 +4,8 @@
 // left of the screen; client coordinates at the top left of the window.
 #pragma once
 
+#include "gfx/PixelRect.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>

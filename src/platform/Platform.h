@@ -128,6 +128,20 @@ class Platform {
   // original did). Clipped to the window; an invalid picture is ignored.
   virtual void presentOpaque(PixelView picture) = 0;
 
+  // The same two paths for a picture of which only `changed` (rectangles in
+  // picture pixels) differs from the one given to the last present or
+  // presentOpaque; everything else on the screen may be kept. A new opacity
+  // changes the whole window. A backend may redraw more than asked; these
+  // defaults redraw everything.
+  virtual void presentChanged(PixelView picture, uint8_t opacity, std::span<const PixelRect> changed) {
+    (void)changed;
+    present(picture, opacity);
+  }
+  virtual void presentOpaqueChanged(PixelView picture, std::span<const PixelRect> changed) {
+    (void)changed;
+    presentOpaque(picture);
+  }
+
   // Cuts the window to the union of the given one-row rectangles (see
   // opaqueRowRuns); no runs gives the full rectangle back. Input follows the
   // shape: clicks outside it reach what lies below.

@@ -79,28 +79,50 @@ void composePixels(const CoverGates& gates, const uint32_t* base, const uint32_t
 
 }  // namespace visuals_detail
 
-void composeScene(const SpectrumBands& bands, const GlowChannels& glow, std::span<const uint32_t> base,
+void composeRange(const visuals_detail::CoverGates& gates, std::span<const uint32_t> base,
                   std::span<const uint32_t> over, std::span<const uint32_t> dataMap, std::span<uint32_t> backBuffer,
-                  size_t pixelCount) {
-  size_t count = std::min({pixelCount, base.size(), backBuffer.size()});
+                  size_t first, size_t count) {
+  size_t end = std::min({first + count, base.size(), backBuffer.size()});
   if (dataMap.empty()) {
-    std::copy_n(base.begin(), count, backBuffer.begin());
+    if (end > first) std::copy(base.begin() + static_cast<std::ptrdiff_t>(first),
+                               base.begin() + static_cast<std::ptrdiff_t>(end),
+                               backBuffer.begin() + static_cast<std::ptrdiff_t>(first));
     return;
   }
-  count = std::min(count, dataMap.size());
+  end = std::min(end, dataMap.size());
   if (!over.empty()) {
-    count = std::min(count, over.size());
+    end = std::min(end, over.size());
   } else {
     over = base;  // taking "over" then changes nothing
   }
-  const visuals_detail::CoverGates gates = visuals_detail::coverGates(bands, glow);
-  visuals_detail::composePixels(gates, base.data(), over.data(), dataMap.data(), backBuffer.data(), count);
+  if (end <= first) return;
+  visuals_detail::composePixels(gates, base.data() + first, over.data() + first, dataMap.data() + first,
+                                backBuffer.data() + first, end - first);
 }
+
+void composeScene(const SpectrumBands& bands, const GlowChannels& glow, std::span<const uint32_t> base,
+                  std::span<const uint32_t> over, std::span<const uint32_t> dataMap, std::span<uint32_t> backBuffer,
+                  size_t pixelCount) {
+  // Without a data map the gates are never read: skip making them.
+  const visuals_detail::CoverGates gates =
+      dataMap.empty() ? visuals_detail::CoverGates{} : visuals_detail::coverGates(bands, glow);
+  composeRange(gates, base, over, dataMap, backBuffer, 0, pixelCount);
+}
+
+namespace {
+[[nodiscard]] std::span<const uint32_t> pixelsOf(const Surface* surface) {
+  return surface != nullptr ? surface->pixels() : std::span<const uint32_t>{};
+}
+}  // namespace
 
 void composeScene(const SpectrumBands& bands, const GlowChannels& glow, const Surface& base, const Surface* over,
                   const Surface* dataMap, Surface& backBuffer, size_t pixelCount) {
-  composeScene(bands, glow, base.pixels(), over != nullptr ? over->pixels() : std::span<const uint32_t>{},
-               dataMap != nullptr ? dataMap->pixels() : std::span<const uint32_t>{}, backBuffer.pixels(), pixelCount);
+  composeScene(bands, glow, base.pixels(), pixelsOf(over), pixelsOf(dataMap), backBuffer.pixels(), pixelCount);
+}
+
+void composeScene(const visuals_detail::CoverGates& gates, const Surface& base, const Surface* over,
+                  const Surface* dataMap, Surface& backBuffer, size_t pixelCount) {
+  composeRange(gates, base.pixels(), pixelsOf(over), pixelsOf(dataMap), backBuffer.pixels(), 0, pixelCount);
 }
 
 }  // namespace larkspin

@@ -22,22 +22,6 @@
 
 namespace larkspin {
 
-// Writes pixels 0 .. pixelCount - 1 of the back buffer. A pixel of a band
-// takes the over image while its threshold is below the band value or lies
-// strictly between the ripple front and the front + 6; the colours of its
-// glow bits are then added byte by byte, saturating at 255 (alpha is never
-// changed: the colours carry none). An absent over image (empty span) leaves
-// every pixel on the base; an absent data map makes the frame a copy of the
-// base. Safety: the count is clamped to the smallest array given, so nothing
-// is read or written outside; back-buffer pixels past it keep their values.
-void composeScene(const SpectrumBands& bands, const GlowChannels& glow, std::span<const uint32_t> base,
-                  std::span<const uint32_t> over, std::span<const uint32_t> dataMap, std::span<uint32_t> backBuffer,
-                  size_t pixelCount);
-
-// The same over surfaces; over and dataMap may be null.
-void composeScene(const SpectrumBands& bands, const GlowChannels& glow, const Surface& base, const Surface* over,
-                  const Surface* dataMap, Surface& backBuffer, size_t pixelCount);
-
 namespace visuals_detail {
 
 inline constexpr size_t kBandFields = 16;
@@ -71,4 +55,30 @@ void composePixels(const CoverGates& gates, const uint32_t* base, const uint32_t
                    uint32_t* out, size_t count);
 
 }  // namespace visuals_detail
+
+
+// Writes pixels 0 .. pixelCount - 1 of the back buffer. A pixel of a band
+// takes the over image while its threshold is below the band value or lies
+// strictly between the ripple front and the front + 6; the colours of its
+// glow bits are then added byte by byte, saturating at 255 (alpha is never
+// changed: the colours carry none). An absent over image (empty span) leaves
+// every pixel on the base; an absent data map makes the frame a copy of the
+// base. Safety: the count is clamped to the smallest array given, so nothing
+// is read or written outside; back-buffer pixels past it keep their values.
+void composeScene(const SpectrumBands& bands, const GlowChannels& glow, std::span<const uint32_t> base,
+                  std::span<const uint32_t> over, std::span<const uint32_t> dataMap, std::span<uint32_t> backBuffer,
+                  size_t pixelCount);
+
+// The same over surfaces; over and dataMap may be null.
+void composeScene(const SpectrumBands& bands, const GlowChannels& glow, const Surface& base, const Surface* over,
+                  const Surface* dataMap, Surface& backBuffer, size_t pixelCount);
+void composeScene(const visuals_detail::CoverGates& gates, const Surface& base, const Surface* over,
+                  const Surface* dataMap, Surface& backBuffer, size_t pixelCount);
+
+// With the gates already made: only pixels first .. first + count - 1, with
+// the same clamping to the arrays as composeScene.
+void composeRange(const visuals_detail::CoverGates& gates, std::span<const uint32_t> base,
+                  std::span<const uint32_t> over, std::span<const uint32_t> dataMap, std::span<uint32_t> backBuffer,
+                  size_t first, size_t count);
+
 }  // namespace larkspin

@@ -12,7 +12,6 @@ constexpr std::string_view kFill = " ";
 
 constexpr int32_t kStyleFrames = 600;
 constexpr int32_t kRampFrames = 30;
-constexpr int32_t kFullAlpha = 256;
 constexpr int32_t kTitleFadeStep = 32;
 constexpr int32_t kTitleHoldFrames = 200;
 constexpr int64_t kMinLineWidth = 150;
@@ -52,7 +51,7 @@ void TitleTicker::setTitle(std::string_view title) {
 }
 
 void TitleTicker::updateTicker(const BitmapFont& font, bool playlistEmpty, std::span<uint32_t> frame,
-                               int32_t frameWidth, int32_t frameHeight) {
+                               int32_t frameWidth, int32_t frameHeight, BlitList* record) {
   waveClock_ += 1;
   const int32_t ramp = advanceStyle();
   lineAlpha_ = (ramp * titleAlpha_) >> 8;
@@ -60,7 +59,7 @@ void TitleTicker::updateTicker(const BitmapFont& font, bool playlistEmpty, std::
   if (tickerHoldFrames_ > 0) tickerHoldFrames_ -= 1;
   if (tickerHoldFrames_ < 0) tickerHoldFrames_ = 0;
   scroll(buildLine(font, playlistEmpty));
-  drawLine(font, frame, frameWidth, frameHeight);
+  drawLine(font, frame, frameWidth, frameHeight, record);
 }
 
 int32_t TitleTicker::advanceStyle() {
@@ -136,14 +135,19 @@ void TitleTicker::scroll(int64_t lineWidth) {
 // scrollPos to 0 continues the motion. Positions run in 64 bits so that no
 // glyph table can overflow them; only glyphs inside the edges are drawn.
 void TitleTicker::drawLine(const BitmapFont& font, std::span<uint32_t> frame, int32_t frameWidth,
-                           int32_t frameHeight) const {
+                           int32_t frameHeight, BlitList* record) const {
   int64_t x = kLineStartX - scrollPos_ / 2;
   for (int copy = 0; copy < 2; ++copy) {
     for (char code : tickerText_.view()) {
       if (x > kLeftEdge && x < kRightEdge) {
         const auto glyphX = static_cast<int32_t>(x);
         const auto offset = static_cast<int32_t>(waveOffset(waveStyle_, glyphX, waveClock_));
-        font.drawGlyph(frame, frameWidth, frameHeight, glyphX, kLineY + offset, code, edgeAlpha(x, lineAlpha_));
+        const int32_t y = kLineY + offset;
+        if (record != nullptr) {
+          record->push_back(font.glyphBlit(frame, frameWidth, frameHeight, glyphX, y, code, edgeAlpha(x, lineAlpha_)));
+        } else {
+          font.drawGlyph(frame, frameWidth, frameHeight, glyphX, y, code, edgeAlpha(x, lineAlpha_));
+        }
       }
       x += advanceOf(font, code);
     }

@@ -41,8 +41,9 @@ class TitleTicker {
   // edges into the frame (frameWidth x frameHeight pixels, the cover's size)
   // with font.drawGlyph. The font's table decides every advance (glyph width
   // - 7); a font needs no sheet for the layout to run.
+  // With `record`, the glyph blends are appended to it instead of drawn.
   void updateTicker(const BitmapFont& font, bool playlistEmpty, std::span<uint32_t> frame, int32_t frameWidth,
-                    int32_t frameHeight);
+                    int32_t frameHeight, BlitList* record = nullptr);
 
   // Frames left before the line may scroll; the main window's creation sets
   // it to 200.
@@ -68,7 +69,8 @@ class TitleTicker {
   void advanceTitle();
   [[nodiscard]] int64_t buildLine(const BitmapFont& font, bool playlistEmpty);
   void scroll(int64_t lineWidth);
-  void drawLine(const BitmapFont& font, std::span<uint32_t> frame, int32_t frameWidth, int32_t frameHeight) const;
+  void drawLine(const BitmapFont& font, std::span<uint32_t> frame, int32_t frameWidth, int32_t frameHeight,
+                BlitList* record) const;
 
   FixedText<kTitleBytes> pendingTitle_;
   FixedText<kTitleBytes> currentTitle_;

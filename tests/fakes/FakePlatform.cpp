@@ -66,15 +66,59 @@ void FakePlatform::showWindow(ShowCommand command) {
 void FakePlatform::present(PixelView picture, uint8_t opacity) {
   if (!exists_ || !picture.valid()) return;
   const auto count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  if (!keepPresentHistory) presents.clear();
   presents.push_back({picture.width, picture.height, opacity, false,
-                      std::vector<uint32_t>(picture.pixels.begin(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(count))});
+                      std::vector<uint32_t>(picture.pixels.begin(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(count)),
+                      false, {}});
 }
 
 void FakePlatform::presentOpaque(PixelView picture) {
   if (!exists_ || !picture.valid()) return;
   const auto count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  if (!keepPresentHistory) presents.clear();
   presents.push_back({picture.width, picture.height, 255, true,
-                      std::vector<uint32_t>(picture.pixels.begin(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(count))});
+                      std::vector<uint32_t>(picture.pixels.begin(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(count)),
+                      false, {}});
+}
+
+void FakePlatform::presentChanged(PixelView picture, uint8_t opacity, std::span<const PixelRect> changed) {
+  presentPart(picture, opacity, false, changed);
+}
+
+void FakePlatform::presentOpaqueChanged(PixelView picture, std::span<const PixelRect> changed) {
+  presentPart(picture, 255, true, changed);
+}
+
+// The screen keeps what the last present left outside the changed parts,
+// so a rectangle the core forgot shows as stale pixels.
+void FakePlatform::presentPart(PixelView picture, uint8_t opacity, bool opaque, std::span<const PixelRect> changed) {
+  if (!exists_ || !picture.valid()) return;
+  const bool sameSize = !presents.empty() && presents.back().width == picture.width &&
+                        presents.back().height == picture.height;
+  if (!sameSize) {
+    if (opaque) presentOpaque(picture);
+    else present(picture, opacity);
+    presents.back().partial = true;
+    presents.back().changed.assign(changed.begin(), changed.end());
+    return;
+  }
+  if (!keepPresentHistory) presents.erase(presents.begin(), presents.end() - 1);
+  Presented shown = keepPresentHistory ? presents.back() : std::move(presents.back());
+  if (!keepPresentHistory) presents.pop_back();
+  shown.opacity = opacity;
+  shown.opaque = opaque;
+  shown.partial = true;
+  shown.changed.assign(changed.begin(), changed.end());
+  const auto width = static_cast<size_t>(picture.width);
+  for (const PixelRect& rect : changed) {
+    const PixelRect r = intersection(rect, {0, 0, picture.width, picture.height});
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      const size_t at = static_cast<size_t>(y) * width + static_cast<size_t>(r.left);
+      std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(at), r.width(),
+                  shown.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  }
+  presents.push_back(std::move(shown));
 }
 
 void FakePlatform::setCapture() {

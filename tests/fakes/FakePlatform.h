@@ -25,7 +25,11 @@ class FakePlatform final : public Platform {
     int32_t height = 0;
     uint8_t opacity = 0;  // 255 for presentOpaque
     bool opaque = false;
-    std::vector<uint32_t> pixels;  // the picture as given (before opacity)
+    // What the window shows (before opacity): the picture as given, or for
+    // a partial present the last one with the changed rectangles copied in.
+    std::vector<uint32_t> pixels;
+    bool partial = false;
+    std::vector<PixelRect> changed;  // of a partial present
   };
   struct SentMessage {
     Message message{};
@@ -46,6 +50,9 @@ class FakePlatform final : public Platform {
   uint32_t lights = 0;          // the device's current flags (query / set)
   bool lightsQueryFails = false;
   bool messageBoxesShow = true;  // false: as without a display
+  // false: `presents` holds only what the window shows now, updated in
+  // place as a real window's buffer is (for measurements).
+  bool keepPresentHistory = true;
   // runUntilWindowGone gives up after this many ticks (a core that never
   // ends must not hang its test).
   int maxTicks = 100000;
@@ -100,6 +107,8 @@ class FakePlatform final : public Platform {
   [[nodiscard]] ScreenPoint screenOrigin() const override { return screenTopLeft; }
   void present(PixelView picture, uint8_t opacity) override;
   void presentOpaque(PixelView picture) override;
+  void presentChanged(PixelView picture, uint8_t opacity, std::span<const PixelRect> changed) override;
+  void presentOpaqueChanged(PixelView picture, std::span<const PixelRect> changed) override;
   void setShape(std::span<const RowRun> runs) override { shapes.emplace_back(runs.begin(), runs.end()); }
   void setInputShape(std::span<const RowRun> runs) override { inputShapes.emplace_back(runs.begin(), runs.end()); }
   [[nodiscard]] ScreenPoint pointerPosition() const override { return pointer; }
@@ -131,6 +140,8 @@ class FakePlatform final : public Platform {
   }
 
  private:
+  void presentPart(PixelView picture, uint8_t opacity, bool opaque, std::span<const PixelRect> changed);
+
   WindowProc proc_;
   TickCallback tick_;
   bool exists_ = false;

@@ -15,6 +15,7 @@ void WakeQueue::post(std::function<void()> fn) {
     const std::lock_guard lock(mutex_);
     queue_.push_back(std::move(fn));
   }
+  posted_.store(true, std::memory_order_release);
   if (fd_.valid()) {
     const uint64_t one = 1;
     // A full counter (never reached in practice) still leaves it readable.
@@ -23,6 +24,9 @@ void WakeQueue::post(std::function<void()> fn) {
 }
 
 size_t WakeQueue::runPending() {
+  // A post still on its way sets the flag after queueing and then wakes the
+  // loop, so a false here only delays it to the next pass.
+  if (!posted_.exchange(false, std::memory_order_acq_rel)) return 0;
   if (fd_.valid()) {
     uint64_t count = 0;
     (void)!::read(fd_.get(), &count, sizeof count);

@@ -5,6 +5,7 @@
 
 #include "platform/linux/UniqueFd.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -34,6 +35,9 @@ class WakeQueue {
  private:
   std::mutex mutex_;
   std::vector<std::function<void()>> queue_;
+  // Set after a post, so that a pass with nothing posted costs no system
+  // call (the loop runs this a hundred times a second).
+  std::atomic<bool> posted_ = false;
   UniqueFd fd_;
 };
 

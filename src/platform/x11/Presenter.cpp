@@ -45,6 +45,16 @@ void Presenter::flush() {
   repaint(0, 0, width_, height_);
 }
 
+void Presenter::flush(std::span<const PixelRect> parts) {
+  image_->put(pixmap_.get(), gc_.get(), parts);
+  for (const PixelRect& part : parts) {
+    if (part.empty()) continue;
+    XCopyArea(display_, pixmap_.get(), window_, gc_.get(), part.left, part.top, static_cast<unsigned>(part.width()),
+              static_cast<unsigned>(part.height()), part.left, part.top);
+  }
+  XFlush(display_);
+}
+
 void Presenter::repaint(int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
   XCopyArea(display_, pixmap_.get(), window_, gc_.get(), x, y, static_cast<unsigned>(width),

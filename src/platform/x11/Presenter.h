@@ -30,13 +30,22 @@ class Presenter {
   ~Presenter() = default;
 
   // The frame buffer to fill before flush(): width() * height() pixels.
-  [[nodiscard]] std::span<uint32_t> buffer() { return image_->pixels(); }
+  // Waits, if need be, until the server has read the last frame from it.
+  [[nodiscard]] std::span<uint32_t> buffer() {
+    image_->waitUntilRead();
+    return image_->pixels();
+  }
+  // The shared-memory notices of the buffer, from the event loop.
+  [[nodiscard]] bool handles(const XEvent& event) const { return event.type == image_->completionEventType(); }
+  void onCompletion(const XEvent& event) { image_->onCompletion(event); }
   [[nodiscard]] int32_t width() const { return width_; }
   [[nodiscard]] int32_t height() const { return height_; }
   [[nodiscard]] bool sharedMemory() const { return image_->shared(); }
 
   // Uploads the buffer and shows it in the window.
   void flush();
+  // The same for the given parts of the buffer only.
+  void flush(std::span<const PixelRect> parts);
 
   // Repaints a part of the window from the last frame (on Expose).
   void repaint(int x, int y, int width, int height);

@@ -12,6 +12,8 @@ namespace larkspin::x11 {
 namespace {
 
 constexpr int kHostByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+// Updates smaller than this share of the image (1 / n) go over the connection.
+constexpr int64_t kSmallUpdateShare = 4;
 
 }  // namespace
 
@@ -68,6 +70,7 @@ std::unique_ptr<SharedImage> SharedImage::create(Display* display, Visual* visua
     if (image && image->bits_per_pixel == 32 && image->bytes_per_line == width * 4 &&
         segment->attach(display, count * 4)) {
       image->data = segment->info.shmaddr;
+      result->completionType_ = XShmGetEventBase(display) + ShmCompletion;
       result->pixels_ = {reinterpret_cast<uint32_t*>(segment->info.shmaddr), count};
       result->image_ = std::move(image);
       result->segment_ = std::move(segment);
@@ -92,14 +95,59 @@ SharedImage::~SharedImage() {
   segment_.reset();
 }
 
+void SharedImage::put(Drawable drawable, GC gc, std::span<const PixelRect> parts) {
+  const PixelRect whole{0, 0, image_->width, image_->height};
+  // Only the last request asks for a notice: the server answers in order.
+  const PixelRect* last = nullptr;
+  int64_t area = 0;
+  for (const PixelRect& part : parts) {
+    const PixelRect r = intersection(part, whole);
+    if (r.empty()) continue;
+    last = &part;
+    area += static_cast<int64_t>(r.width()) * r.height();
+  }
+  // A small update travels over the connection: copying it costs less than
+  // the wake-up the shared memory's notice would cause.
+  const bool viaSegment = segment_ && area * kSmallUpdateShare >= static_cast<int64_t>(pixels_.size());
+  for (const PixelRect& part : parts) {
+    const PixelRect r = intersection(part, whole);
+    if (r.empty()) continue;
+    const auto w = static_cast<unsigned>(r.width());
+    const auto h = static_cast<unsigned>(r.height());
+    if (viaSegment) {
+      const bool notify = &part == last;
+      if (notify) lastSerial_ = NextRequest(display_);
+      XShmPutImage(display_, drawable, gc, image_.get(), r.left, r.top, r.left, r.top, w, h, notify ? True : False);
+      reading_ = reading_ || notify;
+    } else {
+      XPutImage(display_, drawable, gc, image_.get(), r.left, r.top, r.left, r.top, w, h);
+    }
+  }
+}
+
 void SharedImage::put(Drawable drawable, GC gc) {
-  const auto w = static_cast<unsigned>(image_->width);
-  const auto h = static_cast<unsigned>(image_->height);
-  if (segment_) {
-    XShmPutImage(display_, drawable, gc, image_.get(), 0, 0, 0, 0, w, h, False);
-    XSync(display_, False);
-  } else {
-    XPutImage(display_, drawable, gc, image_.get(), 0, 0, 0, 0, w, h);
+  const PixelRect whole{0, 0, image_->width, image_->height};
+  put(drawable, gc, std::span(&whole, 1));
+}
+
+void SharedImage::onCompletion(const XEvent& event) {
+  // A notice for an older put leaves the latest one outstanding.
+  if (event.xany.serial >= lastSerial_) reading_ = false;
+}
+
+void SharedImage::waitUntilRead() {
+  if (!reading_) return;
+  XFlush(display_);
+  const int type = completionType_;
+  XEvent event{};
+  while (reading_) {
+    XIfEvent(
+        display_, &event,
+        [](Display*, XEvent* candidate, XPointer wanted) {
+          return candidate->type == *reinterpret_cast<int*>(wanted) ? True : False;
+        },
+        reinterpret_cast<XPointer>(const_cast<int*>(&type)));
+    onCompletion(event);
   }
 }
 

@@ -5,6 +5,7 @@
 // ours; anything else quietly takes the ordinary path.
 #pragma once
 
+#include "gfx/PixelRect.h"
 #include "platform/x11/XHandles.h"
 
 #include <X11/Xlib.h>
@@ -30,15 +31,29 @@ class SharedImage {
   [[nodiscard]] std::span<uint32_t> pixels() { return pixels_; }
   [[nodiscard]] bool shared() const { return segment_ != nullptr; }
 
-  // Copies the whole image into `drawable` at (0, 0). With shared memory,
-  // waits until the server has read it, so the buffer may be refilled at once.
+  // Copies the whole image into `drawable` at (0, 0). With shared memory the
+  // server reads the segment later: call waitUntilRead() before writing
+  // into pixels() again.
   void put(Drawable drawable, GC gc);
+  // The same for parts of the image only, each at its own place.
+  void put(Drawable drawable, GC gc, std::span<const PixelRect> parts);
+
+  // The server's notice that it has read the segment (an event of type
+  // completionEventType(), which the event loop hands here).
+  [[nodiscard]] int completionEventType() const { return completionType_; }
+  void onCompletion(const XEvent& event);
+  // Blocks until the server has read everything put so far; at once when
+  // it has (the usual case: its notice came during the last 10 ms).
+  void waitUntilRead();
 
  private:
   struct Segment;
   SharedImage() = default;
 
   Display* display_ = nullptr;
+  int completionType_ = -1;
+  unsigned long lastSerial_ = 0;    // of the last put's final request
+  bool reading_ = false;            // the server may still be reading the segment
   std::unique_ptr<Segment> segment_;
   std::vector<uint32_t> memory_;
   ImagePtr image_;

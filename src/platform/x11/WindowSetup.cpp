@@ -12,7 +12,8 @@ namespace larkspin::x11 {
 namespace {
 
 constexpr unsigned long kInputMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                                     PointerMotionMask | EnterWindowMask | ExposureMask | StructureNotifyMask |
+                                     PointerMotionMask | EnterWindowMask | LeaveWindowMask | ExposureMask |
+                                     StructureNotifyMask |
                                      PropertyChangeMask | FocusChangeMask;
 
 [[nodiscard]] bool usualMasks(const XVisualInfo& info) {

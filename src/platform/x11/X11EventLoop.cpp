@@ -56,8 +56,8 @@ void X11Platform::runUntilWindowGone() {
   if (!windowExists()) return;
   TickSchedule schedule(Clock::now(), kTickPeriod);
   while (windowExists()) {
-    waitForWork(schedule.remaining(Clock::now()));
-    dispatchPending();
+    // A woken timer reads nothing: no needless call into the connection.
+    dispatchEvents(waitForWork(schedule.remaining(Clock::now())));
     if (!windowExists()) break;
     const Clock::time_point now = Clock::now();
     if (schedule.due(now)) {
@@ -68,26 +68,30 @@ void X11Platform::runUntilWindowGone() {
   XFlush(connection_.display());
 }
 
-void X11Platform::dispatchPending() {
+void X11Platform::dispatchEvents(Wakeup wakeup) {
   if (!connection_.valid()) {
     wake_.runPending();
     return;
   }
   Display* display = connection_.display();
-  while (windowExists() && XPending(display) > 0) {
+  // One read takes in what the server has sent; then the queue is drained.
+  if (wakeup.readConnection) (void)XEventsQueued(display, QueuedAfterReading);
+  while (windowExists() && XEventsQueued(display, QueuedAlready) > 0) {
     XEvent event{};
     XNextEvent(display, &event);
     handleEvent(event);
   }
   wake_.runPending();
   children_.reap();
-  if (signals_ && signals_->takePending()) destroyWindow();
+  if (wakeup.signalled && signals_ && signals_->takePending()) destroyWindow();
 }
 
-void X11Platform::waitForWork(Clock::duration timeout) {
+X11Platform::Wakeup X11Platform::waitForWork(Clock::duration timeout) {
   Display* display = connection_.display();
-  // Events Xlib has already read would not wake poll.
-  if (XEventsQueued(display, QueuedAfterFlush) > 0) return;
+  // Events Xlib has already read would not wake poll; requests still in
+  // Xlib's buffer must reach the server before we sleep.
+  if (XEventsQueued(display, QueuedAlready) > 0) return {};
+  XFlush(display);
   // A descriptor of -1 is passed over by poll.
   std::array<pollfd, 3> fds{{{ConnectionNumber(display), POLLIN, 0},
                              {wake_.descriptor(), POLLIN, 0},
@@ -95,6 +99,8 @@ void X11Platform::waitForWork(Clock::duration timeout) {
   const timespec wait = toTimespec(timeout);
   while (::ppoll(fds.data(), fds.size(), &wait, nullptr) < 0 && errno == EINTR) {
   }
+  const auto woke = [&](size_t i) { return (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0; };
+  return {woke(0), woke(2)};
 }
 
 void X11Platform::handleEvent(XEvent& event) {
@@ -103,6 +109,10 @@ void X11Platform::handleEvent(XEvent& event) {
     return;
   }
   if (tray_ && tray_->handle(event)) return;
+  if (presenter_ && presenter_->handles(event)) {
+    presenter_->onCompletion(event);
+    return;
+  }
   if (!windowExists() || event.xany.window != window()) return;
   switch (event.type) {
     case KeyPress: onKeyPress(event.xkey); break;
@@ -111,7 +121,14 @@ void X11Platform::handleEvent(XEvent& event) {
     case ButtonPress:
     case ButtonRelease: onButton(event.xbutton); break;
     case EnterNotify:
+      notePointer(event.xcrossing.x_root, event.xcrossing.y_root);
       if (!captured_) deliver(Message::SetCursor, window(), setCursorParam(Message::MouseMove));
+      break;
+    case LeaveNotify:
+      notePointer(event.xcrossing.x_root, event.xcrossing.y_root);
+      break;
+    case ConfigureNotify:
+      origin_.reset();  // moved: by us, a window manager or a drag
       break;
     case FocusIn:
     case FocusOut:
@@ -187,6 +204,7 @@ void X11Platform::onMotion(XEvent& event) {
     XNextEvent(display, &event);
   }
   const XMotionEvent& motion = event.xmotion;
+  notePointer(motion.x_root, motion.y_root);
   if (!captured_) {
     deliver(Message::SetCursor, window(), setCursorParam(Message::MouseMove));
     if (!windowExists()) return;
@@ -195,6 +213,7 @@ void X11Platform::onMotion(XEvent& event) {
 }
 
 void X11Platform::onButton(const XButtonEvent& event) {
+  notePointer(event.x_root, event.y_root);
   const bool press = event.type == ButtonPress;
   Message message{};
   if (event.button == Button1) {

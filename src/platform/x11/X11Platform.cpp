@@ -72,6 +72,9 @@ bool X11Platform::createWindow(const WindowSpec& spec) {
   if (!presenter) return false;
   window_ = std::move(made);
   presenter_ = std::move(presenter);
+  presentedOpacity_ = -1;
+  origin_.reset();
+  pointer_.reset();
   width_ = spec.width;
   height_ = spec.height;
   cursor_ = PointerCursor::Arrow;
@@ -98,17 +101,21 @@ void X11Platform::destroyWindow() {
 
 ScreenRect X11Platform::windowRect() const {
   if (!windowExists()) return {};
-  int x = 0;
-  int y = 0;
-  Window child = 0;
-  XTranslateCoordinates(connection_.display(), window(), connection_.root(), 0, 0, &x, &y, &child);
-  return {x, y, x + width_, y + height_};
+  if (!origin_) {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(connection_.display(), window(), connection_.root(), 0, 0, &x, &y, &child);
+    origin_ = ScreenPoint{x, y};
+  }
+  return {origin_->x, origin_->y, origin_->x + width_, origin_->y + height_};
 }
 
 void X11Platform::moveWindow(ScreenPoint topLeft) {
   if (!windowExists()) return;
   XMoveWindow(connection_.display(), window(), clampShort(topLeft.x), clampShort(topLeft.y));
   XFlush(connection_.display());
+  origin_.reset();
 }
 
 bool X11Platform::windowManagerRunning() const { return connection_.selectionOwned(connection_.atoms().wmSelection); }
@@ -116,6 +123,7 @@ bool X11Platform::windowManagerRunning() const { return connection_.selectionOwn
 void X11Platform::showWindow(ShowCommand command) {
   if (!windowExists()) return;
   Display* display = connection_.display();
+  origin_.reset();  // a window manager may place it anew
   switch (command) {
     case ShowCommand::Show:
       setInitialState(display, window(), minimised_);
@@ -184,12 +192,54 @@ void X11Platform::present(PixelView picture, uint8_t opacity) {
   if (!presenter_ || !picture.valid()) return;
   copyIntoFrame(picture, opacity, false);
   presenter_->flush();
+  presentedOpacity_ = picture.width == width_ && picture.height == height_ ? opacity : -1;
 }
 
 void X11Platform::presentOpaque(PixelView picture) {
   if (!presenter_ || !picture.valid()) return;
   copyIntoFrame(picture, 255, visual_.depth == 32);
   presenter_->flush();
+  presentedOpacity_ = picture.width == width_ && picture.height == height_ ? 255 : -1;
+}
+
+bool X11Platform::canUpdateParts(PixelView picture, uint8_t opacity) const {
+  return presenter_ && picture.valid() && picture.width == width_ && picture.height == height_ &&
+         presentedOpacity_ == opacity;
+}
+
+void X11Platform::presentChanged(PixelView picture, uint8_t opacity, std::span<const PixelRect> changed) {
+  if (!canUpdateParts(picture, opacity)) {
+    present(picture, opacity);
+    return;
+  }
+  copyPartsIntoFrame(picture, opacity, false, changed);
+  presenter_->flush(changed);
+}
+
+void X11Platform::presentOpaqueChanged(PixelView picture, std::span<const PixelRect> changed) {
+  if (!canUpdateParts(picture, 255)) {
+    presentOpaque(picture);
+    return;
+  }
+  copyPartsIntoFrame(picture, 255, visual_.depth == 32, changed);
+  presenter_->flush(changed);
+}
+
+void X11Platform::copyPartsIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque,
+                                     std::span<const PixelRect> parts) {
+  const std::span<uint32_t> frame = presenter_->buffer();
+  const auto width = static_cast<size_t>(width_);
+  for (const PixelRect& part : parts) {
+    const PixelRect r = intersection(part, {0, 0, width_, height_});
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      const size_t at = static_cast<size_t>(y) * width + static_cast<size_t>(r.left);
+      const auto target = frame.subspan(at, static_cast<size_t>(r.width()));
+      scaleByOpacity(picture.pixels.subspan(at, target.size()), target, opacity);
+      if (forceOpaque) {
+        for (uint32_t& pixel : target) pixel |= 0xFF000000u;
+      }
+    }
+  }
 }
 
 void X11Platform::setShape(std::span<const RowRun> runs) { combineShape(ShapeBounding, runs); }
@@ -223,6 +273,7 @@ void X11Platform::combineShape(int kind, std::span<const RowRun> runs) {
 
 ScreenPoint X11Platform::pointerPosition() const {
   if (!connection_.valid()) return {};
+  if (pointer_) return *pointer_;
   Window rootReturn = 0;
   Window child = 0;
   int rootX = 0;
@@ -231,7 +282,8 @@ ScreenPoint X11Platform::pointerPosition() const {
   int winY = 0;
   unsigned int mask = 0;
   XQueryPointer(connection_.display(), connection_.root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
-  return {rootX, rootY};
+  pointer_ = ScreenPoint{rootX, rootY};
+  return *pointer_;
 }
 
 ScreenPoint X11Platform::clientOrigin() const {

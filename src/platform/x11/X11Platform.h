@@ -58,6 +58,8 @@ class X11Platform final : public Platform {
 
   void present(PixelView picture, uint8_t opacity) override;
   void presentOpaque(PixelView picture) override;
+  void presentChanged(PixelView picture, uint8_t opacity, std::span<const PixelRect> changed) override;
+  void presentOpaqueChanged(PixelView picture, std::span<const PixelRect> changed) override;
   void setShape(std::span<const RowRun> runs) override;
   void setInputShape(std::span<const RowRun> runs) override;
 
@@ -89,23 +91,38 @@ class X11Platform final : public Platform {
 
   // One pass of the loop without the tick: handles every X event already
   // queued and the posted functions (for tests that drive the window).
-  void dispatchPending();
+  void dispatchPending() { dispatchEvents({true, true}); }
 
  private:
   // Event loop (X11EventLoop.cpp).
-  void waitForWork(std::chrono::steady_clock::duration timeout);
+  // What woke the loop: the connection has something to read, a signal
+  // waits.
+  struct Wakeup {
+    bool readConnection = false;
+    bool signalled = false;
+  };
+  // Sleeps until the tick, input, a post or a signal.
+  [[nodiscard]] Wakeup waitForWork(std::chrono::steady_clock::duration timeout);
+  // Handles the queued X events (reading the connection first when asked),
+  // the posted functions and the signals.
+  void dispatchEvents(Wakeup wakeup);
   void handleEvent(XEvent& event);
   void onKeyPress(const XKeyEvent& event);
   void onKeyRelease(const XKeyEvent& event);
   void onMotion(XEvent& event);
   void onButton(const XButtonEvent& event);
   void onClientMessage(const XClientMessageEvent& event);
+  void notePointer(int rootX, int rootY) { pointer_ = ScreenPoint{rootX, rootY}; }
   void onDestroyed();
   void readWindowState();
   [[nodiscard]] uint32_t virtualKeyOf(const XKeyEvent& event) const;
 
   intptr_t deliver(Message message, uintptr_t wParam, intptr_t lParam);
   void copyIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque);
+  void copyPartsIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque, std::span<const PixelRect> parts);
+  // Whether the window's content is a picture of this size at this opacity,
+  // so that only its changed parts need uploading.
+  [[nodiscard]] bool canUpdateParts(PixelView picture, uint8_t opacity) const;
   [[nodiscard]] bool windowManagerRunning() const;
   void combineShape(int kind, std::span<const RowRun> runs);
   void onTrayLost();
@@ -120,6 +137,13 @@ class X11Platform final : public Platform {
   std::unique_ptr<Presenter> presenter_;
   int32_t width_ = 0;
   int32_t height_ = 0;
+  int32_t presentedOpacity_ = -1;  // of the window's content; -1 for none yet
+  // What the pointer and window events said last, so that a frame needs no
+  // round trip to the server: the pointer's root position (from every
+  // pointer event of the window) and the window's top-left (forgotten on
+  // every move). Empty: ask the server.
+  mutable std::optional<ScreenPoint> pointer_;
+  mutable std::optional<ScreenPoint> origin_;
 
   WindowProc proc_;
   TickCallback tick_;

@@ -1,0 +1,118 @@
+#include "visuals/CoverComposer.h"
+
+#include <algorithm>
+
+namespace larkspin {
+
+namespace {
+
+using visuals_detail::CoverGates;
+using visuals_detail::kBandFields;
+using visuals_detail::kThresholds;
+
+constexpr size_t kGateCount = kBandFields * kThresholds;
+constexpr size_t kGlowKeys = 16;
+
+[[nodiscard]] size_t gateOf(uint32_t d) { return ((d >> 12) & 0xF00u) | (d & 0xFFu); }
+[[nodiscard]] size_t glowBitsOf(uint32_t d) { return (d >> 11) & 15u; }
+
+// Stable counting sort of the pixels by key, each with its inputs.
+void groupBy(std::span<const uint32_t> base, std::span<const uint32_t> over, std::span<const uint32_t> map, size_t keys,
+             size_t (*keyOf)(uint32_t), bool (*wanted)(size_t), std::vector<uint32_t>& start,
+             std::vector<CoverComposer::PixelInputs>& grouped) {
+  start.assign(keys + 1, 0);
+  for (uint32_t d : map)
+    if (wanted(keyOf(d))) ++start[keyOf(d) + 1];
+  for (size_t k = 0; k < keys; ++k) start[k + 1] += start[k];
+  grouped.assign(start[keys], {});
+  std::vector<uint32_t> next(start.begin(), start.end() - 1);
+  for (size_t i = 0; i < map.size(); ++i) {
+    const size_t key = keyOf(map[i]);
+    if (wanted(key)) grouped[next[key]++] = {static_cast<uint32_t>(i), base[i], over[i], map[i]};
+  }
+}
+
+}  // namespace
+
+const CoverComposer::Index& CoverComposer::indexOf(const Scene& scene) {
+  auto [it, added] = indexes_.try_emplace(SceneKey{scene.base, scene.over, scene.dataMap});
+  if (added) {
+    // Only pixels every array holds (limit_) are indexed.
+    const auto base = scene.base->pixels().first(limit_);
+    const auto over = (scene.over != nullptr ? scene.over : scene.base)->pixels().first(limit_);
+    const auto map = scene.dataMap->pixels().first(limit_);
+    Index& index = it->second;
+    // Band fields 0 and 9..15 never light: their gates never change.
+    groupBy(base, over, map, kGateCount, gateOf,
+            [](size_t gate) { return gate >= kThresholds && gate < 9 * kThresholds; }, index.gateStart, index.byGate);
+    groupBy(base, over, map, kGlowKeys, glowBitsOf, [](size_t bits) { return bits != 0; }, index.glowStart,
+            index.byGlow);
+  }
+  return it->second;
+}
+
+void CoverComposer::compose(const Scene& scene, const CoverGates& gates, Surface& backBuffer, size_t pixelCount,
+                            FrameDamage& damage) {
+  const bool sameFrameShape = valid_ && scene == scene_ && pixelCount == pixelCount_;
+  const CoverGates previous = gates_;
+  scene_ = scene;
+  gates_ = gates;
+  pixelCount_ = pixelCount;
+  valid_ = scene.base != nullptr;
+  if (!valid_) return;
+  limit_ = std::min({pixelCount, scene.base->pixels().size(), backBuffer.pixels().size()});
+  if (scene.over != nullptr) limit_ = std::min(limit_, scene.over->pixels().size());
+  if (scene.dataMap != nullptr) limit_ = std::min(limit_, scene.dataMap->pixels().size());
+  if (!sameFrameShape) {
+    composeAll(backBuffer, pixelCount, damage);
+    return;
+  }
+  if (scene.dataMap == nullptr) return;  // a plain copy never changes
+  const Index& index = indexOf(scene);
+  const std::span<const PixelInputs> byGate(index.byGate);
+  for (size_t gate = kThresholds; gate < 9 * kThresholds; ++gate) {
+    if (gates.lit[gate] == previous.lit[gate]) continue;
+    composeListed(byGate.subspan(index.gateStart[gate], index.gateStart[gate + 1] - index.gateStart[gate]), backBuffer,
+                  damage);
+  }
+  const std::span<const PixelInputs> byGlow(index.byGlow);
+  for (size_t bits = 1; bits < kGlowKeys; ++bits) {
+    if (gates.glow[bits] == previous.glow[bits]) continue;
+    composeListed(byGlow.subspan(index.glowStart[bits], index.glowStart[bits + 1] - index.glowStart[bits]), backBuffer,
+                  damage);
+  }
+}
+
+void CoverComposer::composeAll(Surface& backBuffer, size_t pixelCount, FrameDamage& damage) const {
+  composeScene(gates_, *scene_.base, scene_.over, scene_.dataMap, backBuffer, pixelCount);
+  damage.markAll();
+}
+
+// The per-pixel rule of composeScene, on inputs read in one stream.
+void CoverComposer::composeListed(std::span<const PixelInputs> pixels, Surface& backBuffer,
+                                  FrameDamage& damage) const {
+  uint32_t* out = backBuffer.pixels().data();
+  const auto width = static_cast<uint32_t>(backBuffer.width());
+  for (const PixelInputs& p : pixels) {
+    const uint32_t mask = 0u - gates_.lit[gateOf(p.map)];
+    out[p.pixel] = visuals_detail::addSaturated((p.over & mask) | (p.base & ~mask), gates_.glow[glowBitsOf(p.map)]);
+    damage.addPixel(static_cast<int32_t>(p.pixel % width), static_cast<int32_t>(p.pixel / width));
+  }
+}
+
+void CoverComposer::recompose(const PixelRect& rect, Surface& backBuffer) const {
+  if (!valid_) return;
+  const int32_t width = backBuffer.width();
+  const PixelRect clipped = intersection(rect, {0, 0, width, backBuffer.height()});
+  for (int32_t y = clipped.top; y < clipped.bottom; ++y) {
+    const size_t first = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(clipped.left);
+    if (first >= pixelCount_) break;
+    const size_t count = std::min(static_cast<size_t>(clipped.width()), pixelCount_ - first);
+    composeRange(gates_, scene_.base->pixels(),
+                 scene_.over != nullptr ? scene_.over->pixels() : std::span<const uint32_t>{},
+                 scene_.dataMap != nullptr ? scene_.dataMap->pixels() : std::span<const uint32_t>{},
+                 backBuffer.pixels(), first, count);
+  }
+}
+
+}  // namespace larkspin

@@ -1,0 +1,85 @@
+// The reactive cover composed frame after frame, touching only the pixels
+// whose picture changed: the same back buffer composeScene would write, for
+// a fraction of the work.
+//
+// A pixel's colour depends only on its base and over pictures, its data-map
+// word and this frame's gates (CoverGates: lit by band field and threshold,
+// glow sum by glow bits). So each data map is indexed once by gate and by
+// glow bits, and a frame recomposes just the pixels under the gates and glow
+// sums that differ from the last frame's, marking them in the damage. A new
+// scene (other pictures) or a first frame recomposes everything.
+//
+// GUI thread only. The surfaces given must stay alive and unchanged while
+// they are in use; call invalidate() when they may have changed.
+#pragma once
+
+#include "gfx/PixelRect.h"
+#include "gfx/Surface.h"
+#include "visuals/ComposeScene.h"
+#include "visuals/FrameDamage.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace larkspin {
+
+class CoverComposer {
+ public:
+  struct Scene {
+    const Surface* base = nullptr;
+    const Surface* over = nullptr;     // may be null
+    const Surface* dataMap = nullptr;  // may be null: a plain copy of base
+    friend bool operator==(const Scene&, const Scene&) = default;
+  };
+
+  // Brings pixels 0 .. pixelCount - 1 of the back buffer to this frame's
+  // composition and adds what changed to `damage`.
+  void compose(const Scene& scene, const visuals_detail::CoverGates& gates, Surface& backBuffer, size_t pixelCount,
+               FrameDamage& damage);
+
+  // Composes a rectangle afresh with the last compose's scene and gates (to
+  // clear what was drawn over it). Nothing before the first compose.
+  void recompose(const PixelRect& rect, Surface& backBuffer) const;
+
+  // The next compose starts from nothing.
+  void invalidate() { valid_ = false; }
+
+  // One pixel's inputs, kept together in the order the index lists them:
+  // a group is composed reading one stream, not four scattered arrays.
+  struct PixelInputs {
+    uint32_t pixel = 0;
+    uint32_t base = 0;
+    uint32_t over = 0;
+    uint32_t map = 0;
+  };
+
+ private:
+  // A scene's pixels grouped by gate and by glow bits (counting sort).
+  struct Index {
+    std::vector<uint32_t> gateStart;  // kBandFields * kThresholds + 1 offsets into byGate
+    std::vector<PixelInputs> byGate;
+    std::vector<uint32_t> glowStart;  // 16 + 1 offsets into byGlow
+    std::vector<PixelInputs> byGlow;
+  };
+  struct SceneKey {
+    const Surface* base = nullptr;
+    const Surface* over = nullptr;
+    const Surface* dataMap = nullptr;
+    auto operator<=>(const SceneKey&) const = default;
+  };
+
+  [[nodiscard]] const Index& indexOf(const Scene& scene);
+  void composeAll(Surface& backBuffer, size_t pixelCount, FrameDamage& damage) const;
+  // Composes the listed pixels (an index's group) afresh.
+  void composeListed(std::span<const PixelInputs> pixels, Surface& backBuffer, FrameDamage& damage) const;
+
+  Scene scene_;
+  visuals_detail::CoverGates gates_;
+  size_t pixelCount_ = 0;
+  size_t limit_ = 0;  // pixels every array holds: the index's pixels beyond are passed over
+  bool valid_ = false;
+  std::map<SceneKey, Index> indexes_;
+};
+
+}  // namespace larkspin

@@ -1,0 +1,62 @@
+#include "visuals/OverlayPainter.h"
+
+namespace larkspin {
+
+namespace {
+
+// Most frames keep their blits in place: look there first.
+[[nodiscard]] bool contains(const BlitList& list, const BlitRequest& blit, size_t hint) {
+  if (hint < list.size() && list[hint] == blit) return true;
+  for (const BlitRequest& other : list)
+    if (other == blit) return true;
+  return false;
+}
+
+}  // namespace
+
+BlitRequest clippedBlit(const BlitRequest& blit, const PixelRect& clip) {
+  const PixelRect drawn = blitDestinationRect(blit);
+  const PixelRect part = intersection(drawn, clip);
+  BlitRequest out = blit;
+  if (part.empty()) {
+    out.width = 0;
+    return out;
+  }
+  out.sourceX += part.left - blit.destinationX;
+  out.sourceY += part.top - blit.destinationY;
+  out.destinationX = part.left;
+  out.destinationY = part.top;
+  out.width = part.width();
+  out.height = part.height();
+  return out;
+}
+
+void OverlayPainter::paint(BlitList& overlays, const CoverComposer& composer, Surface& backBuffer,
+                           FrameDamage& damage, std::vector<PixelRect>& changed) {
+  gone_.clear();
+  for (size_t i = 0; i < last_.size(); ++i) {
+    if (contains(overlays, last_[i], i) || lastRects_[i].empty()) continue;
+    gone_.push_back(lastRects_[i]);
+    damage.addRect(lastRects_[i]);
+  }
+  rects_.resize(overlays.size());
+  for (size_t i = 0; i < overlays.size(); ++i) {
+    rects_[i] = blitDestinationRect(overlays[i]);
+    if (!rects_[i].empty() && !contains(last_, overlays[i], i)) damage.addRect(rects_[i]);
+  }
+  damage.collectRects(changed);
+  for (const PixelRect& area : changed) {
+    // First everything under a blit, then the blits: overlapping blits are
+    // composed under twice but drawn over once, in order.
+    for (const PixelRect& rect : gone_)
+      if (overlaps(rect, area)) composer.recompose(intersection(rect, area), backBuffer);
+    for (const PixelRect& rect : rects_)
+      if (overlaps(rect, area)) composer.recompose(intersection(rect, area), backBuffer);
+    for (size_t i = 0; i < overlays.size(); ++i)
+      if (overlaps(rects_[i], area)) blendBlit(clippedBlit(overlays[i], area));
+  }
+  last_.swap(overlays);
+  lastRects_.swap(rects_);
+}
+
+}  // namespace larkspin
