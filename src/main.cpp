@@ -1,17 +1,19 @@
 // Larkspin's entry point on Linux: the command line, the music folder, the
 // X11 platform (whose layered() decides, once, between the per-pixel-alpha
-// window and the shaped one) and the sound engine on the default output,
-// handed to the player's process life.
+// window and the shaped one), the sound engine on the default output and
+// the MPRIS service on the session bus, handed to the player's process life.
 #include "app/CommandLine.h"
 #include "app/PlayerProcess.h"
 #include "app/ProblemReport.h"
 #include "engine/SoundEngine.h"
+#include "mpris/MprisService.h"
 #include "platform/EmbeddedArchive.h"
-#include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
+#include "platform/x11/X11Platform.h"
 #include "playlist/DiskFolder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -54,7 +56,17 @@ int main(int argc, char** argv) {
   if (!enterMusicFolder(chooseMusicFolder(line.folder, programFolder()))) return kExitCannotStart;
   // The platform outlives the engine: the engine's end notices are posted
   // to it until the mixer thread has stopped.
-  const std::unique_ptr<Platform> platform = openPlatform();
+  const auto platform = std::make_unique<x11::X11Platform>();
   engine::SoundEngine soundEngine;
-  return runPlayerProcess({*platform, soundEngine, embeddedArchive(), "."});
+  return runPlayerProcess({
+      .platform = *platform,
+      .audio = soundEngine,
+      .skinArchive = embeddedArchive(),
+      .musicFolder = ".",
+      .singleInstance = !line.newInstance,
+      .keyboardLights = keyboardLightsWanted(line, std::getenv(kNoLightsVariable)),
+      .mediaRemote = [&platform](MediaControls& controls) -> std::unique_ptr<MediaRemote> {
+        return mpris::MprisService::open(controls, *platform, LARKSPIN_APP_ID);
+      },
+  });
 }
