@@ -9,6 +9,8 @@ packages=(
   # libraries the player and the kit link
   libopenmpt-dev libsndfile1-dev libsamplerate0-dev libasound2-dev libkissfft-dev
   libx11-dev libxext-dev libxrandr-dev libpng-dev libwebp-dev
+  # the session bus (MPRIS) through sd-bus
+  libsystemd-dev
   # the skin generator
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   # tests, benchmarks and fuzzing
@@ -18,6 +20,9 @@ packages=(
   # end-to-end: a display, sound, and tools to drive and observe them
   xvfb xdotool x11-utils imagemagick xcompmgr trayer xdg-utils
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
+  # the desktop: a private session bus and an MPRIS client, a tray that
+  # offers an ARGB visual, and the install tree's validators
+  dbus-daemon dbus-bin playerctl tint2 desktop-file-utils appstream man-db
 )
 
 SUDO=""
