@@ -29,7 +29,11 @@ void reportStartProblem(Platform& platform, std::string_view text, bool showMess
 
 // Nothing plays on after the window is gone. A track still sounding (the
 // window went without the closing scene's fade) fades out rather than
-// being cut off; the process waits for that, a little longer at most.
+// being cut off; the process waits for the fade to be rendered (a little
+// longer at most) and then heard: the output (the sound server too) still
+// holds its last part when the channel stops.
+constexpr auto kOutputTail = std::chrono::milliseconds(100);
+
 void endSound(AudioEngine& audio, ChannelHandle channel) {
   if (channel == kNoChannel) return;
   if (audio.isActive(channel) == kChannelPlaying &&
@@ -38,6 +42,7 @@ void endSound(AudioEngine& audio, ChannelHandle channel) {
     while (audio.isActive(channel) == kChannelPlaying && std::chrono::steady_clock::now() < giveUp) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    std::this_thread::sleep_for(kOutputTail);
   }
   (void)audio.stop(channel);
 }

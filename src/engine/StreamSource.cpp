@@ -50,7 +50,9 @@ class StreamSource final : public Source {
     return std::min(seekFrame_ + played, frames_) * kBytesPerFrame;
   }
 
-  double lengthSeconds() const noexcept override { return static_cast<double>(frames_) / static_cast<double>(fileRate_); }
+  double lengthSeconds() const noexcept override {
+    return static_cast<double>(frames_) / static_cast<double>(fileRate_);
+  }
   double positionSeconds() const noexcept override {
     return static_cast<double>(position() / kBytesPerFrame) / static_cast<double>(fileRate_);
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace larkspin::x11 {
 
@@ -79,6 +80,11 @@ void PopupMenu::open(std::span<const MenuItem> items, ScreenPoint at, ScreenRect
                                           static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput,
                                           CopyFromParent, CWOverrideRedirect | CWSaveUnder | CWEventMask, &attributes));
   if (!window_) return;
+  // Named for what it is, for tools that look at the screen.
+  std::string name = "larkspin-menu";
+  XClassHint classHint{name.data(), name.data()};
+  XSetClassHint(display, window_.get(), &classHint);
+  XStoreName(display, window_.get(), name.c_str());
   XMapRaised(display, window_.get());
   XSync(display, False);
   // Every pointer event goes to the menu, wherever it happens, so a click

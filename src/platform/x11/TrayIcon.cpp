@@ -84,8 +84,7 @@ using OwnedImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
       std::array<uint32_t, 4> sums{};
       for (size_t sy = y0; sy < y1; ++sy) {
         for (size_t sx = x0; sx < x1; ++sx) {
-          const uint32_t pixel =
-              premultipliedPixel(picture.at(static_cast<int32_t>(sx), static_cast<int32_t>(sy)));
+          const uint32_t pixel = premultipliedPixel(picture.at(static_cast<int32_t>(sx), static_cast<int32_t>(sy)));
           for (size_t c = 0; c < 4; ++c) sums[c] += (pixel >> (8 * c)) & 0xFF;
         }
       }
@@ -245,9 +244,9 @@ void TrayIcon::layOverBackground(std::vector<uint32_t>& pixels) const {
   const auto side = static_cast<size_t>(side_);
   for (size_t y = 0; y < side; ++y) {
     for (size_t x = 0; x < side; ++x) {
-      const uint32_t under = readable ? static_cast<uint32_t>(XGetPixel(background.get(), static_cast<int>(x),
-                                                                         static_cast<int>(y)))
-                                      : kStandInBackground;
+      const uint32_t under =
+          readable ? static_cast<uint32_t>(XGetPixel(background.get(), static_cast<int>(x), static_cast<int>(y)))
+                   : kStandInBackground;
       pixels[y * side + x] = over(pixels[y * side + x], under);
     }
   }

@@ -237,7 +237,8 @@ void X11Platform::onButton(const XButtonEvent& event) {
 // user) or 5 (towards); Windows as one message with the rotation.
 void X11Platform::onWheel(const XButtonEvent& event) {
   const int32_t rotation = event.button == Button4 ? kWheelDelta : -kWheelDelta;
-  deliver(Message::MouseWheel, wheelParam(rotation, mouseKeys(event.state)), packPointParam(event.x_root, event.y_root));
+  deliver(Message::MouseWheel, wheelParam(rotation, mouseKeys(event.state)),
+          packPointParam(event.x_root, event.y_root));
 }
 
 void X11Platform::onClientMessage(const XClientMessageEvent& event) {

@@ -308,7 +308,8 @@ void X11Platform::showMenu(std::span<const MenuItem> items, ScreenPoint at) {
   releaseCapture();
   // Kept on the root window: the icon may sit on any monitor.
   Display* display = connection_.display();
-  const ScreenRect root{0, 0, DisplayWidth(display, connection_.screen()), DisplayHeight(display, connection_.screen())};
+  const ScreenRect root{0, 0, DisplayWidth(display, connection_.screen()),
+                        DisplayHeight(display, connection_.screen())};
   menu_->open(items, at, root);
 }
 
