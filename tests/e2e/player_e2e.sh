@@ -34,8 +34,9 @@
 #                        volume; the right-click menu pauses
 #         second-start   a second start brings the first player back from
 #                        the tray and ends with 0; --new-instance opts out
-#         wheel-esc      the mouse wheel turns the volume down and up; Esc
-#                        leaves the credits for the cover
+#         wheel-esc      the mouse wheel turns the volume down and up; the
+#                        media keys and Space pause and resume; Esc leaves
+#                        the credits for the cover
 #         tray-argb      on a tray that offers an ARGB visual (tint2 under a
 #                        compositor) the icon is drawn with its alpha
 # Exit 0 pass, 1 fail, 77 skipped (a tool or fixture is missing, or Xvfb or
@@ -809,6 +810,19 @@ wheel-esc)
   wait_sound silent "the wheel ten notches down (volume 0)" >/dev/null
   xdotool click --repeat 5 --delay 80 4
   wait_sound loud "the wheel five notches up (volume 50)" >/dev/null
+  key XF86AudioPlay; wait_sound silent "the media play / pause key" >/dev/null
+  key XF86AudioPlay; wait_sound loud "the media play / pause key again" >/dev/null
+  key space; wait_sound silent "Space" >/dev/null
+  key space; wait_sound loud "Space again" >/dev/null
+  # The media volume keys back to full: the module is heard well there.
+  key --delay 100 XF86AudioRaiseVolume XF86AudioRaiseVolume XF86AudioRaiseVolume XF86AudioRaiseVolume \
+    XF86AudioRaiseVolume
+  for _ in $(seq 10); do
+    r=$(measured 1); awk -v r="$r" 'BEGIN { exit !(r > 0.3) }' && break
+  done
+  awk -v r="$r" 'BEGIN { exit !(r > 0.3) }' || fail "the volume keys did not bring the tone back to full (RMS $r)"
+  note "the media volume keys, five up (volume 100): RMS $r"
+  key XF86AudioNext; heard_module "the media next key"
   credits=$(credits_samples)
   click 134 27  # the maximise button: the credits
   wait_scene credits "$credits" >/dev/null
