@@ -238,29 +238,31 @@ start_sound() {
   pactl set-default-sink cap || skip "PulseAudio has no null sink"
 }
 
+# await_window PID PATTERN NAME: the program NAME (its log $out/NAME.log),
+# running as PID, has made a window the root's children line PATTERN matches
+# within 20 s.
+await_window() {
+  for _ in $(seq 200); do
+    xwininfo -root -children 2>/dev/null | grep -q "$2" && return 0
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "$3 did not start (see $out/$3.log)"
+}
+
 start_compositor() {
   xcompmgr -n >"$out/xcompmgr.log" 2>&1 &
   comp_pid=$!
   # It owns the compositing selection once its "xcompmgr" window exists; the
   # player looks for that owner when it starts.
-  for _ in $(seq 200); do
-    xwininfo -root -children 2>/dev/null | grep -q '"xcompmgr"' && return 0
-    kill -0 "$comp_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  fail "xcompmgr did not start (see $out/xcompmgr.log)"
+  await_window "$comp_pid" '"xcompmgr"' xcompmgr
 }
 
 start_tray() {
   trayer --edge top --align left --widthtype pixel --width 100 --heighttype pixel --height 24 \
     >"$out/trayer.log" 2>&1 &
   tray_pid=$!
-  for _ in $(seq 200); do
-    xwininfo -root -children 2>/dev/null | grep -q '"panel": ("panel" "trayer")' && return 0
-    kill -0 "$tray_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  fail "trayer did not start (see $out/trayer.log)"
+  await_window "$tray_pid" '"panel": ("panel" "trayer")' trayer
 }
 
 # A session bus of our own, at the usual place in the runtime folder.
@@ -288,27 +290,25 @@ start_argb_tray() {
     'panel_background_id = 1' 'systray_padding = 2 2 4' 'systray_icon_size = 24' >"$scratch/tint2rc"
   tint2 -c "$scratch/tint2rc" >"$out/tint2.log" 2>&1 &
   tray_pid=$!
-  for _ in $(seq 200); do
-    xwininfo -root -children 2>/dev/null | grep -q '"tint2": ("tint2"' && return 0
-    kill -0 "$tray_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  fail "tint2 did not start (see $out/tint2.log)"
+  await_window "$tray_pid" '"tint2": ("tint2"' tint2
 }
 
-# find_icon: "X Y" of the docked notification icon's top-left on the screen.
-find_icon() {
+# find_window CLASS WHAT: "X Y", the screen position of the top-left of a
+# shown window whose class is CLASS (the notification icon, the menu),
+# within 20 s.
+find_window() {
   local id
   for _ in $(seq 200); do
-    id=$(xdotool search --classname '^larkspin-tray$' 2>/dev/null | head -1)
-    if [ -n "$id" ] && xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+    id=$(xdotool search --classname "^$1\$" 2>/dev/null | head -1)
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'
       return 0
     fi
     sleep 0.1
   done
-  fail "the notification icon never docked in the tray"
+  fail "$2"
 }
+find_icon() { find_window larkspin-tray "the notification icon never docked in the tray"; }
 
 wid= wx= wy=
 # start_player [WORKING_FOLDER [PROGRAM [ARGUMENT...]]]: the player (by
@@ -591,14 +591,7 @@ tray)
   start_tray
   start_player
   wait_scene cover "$cover" >/dev/null
-  icon=
-  for _ in $(seq 200); do
-    icon=$(xwininfo -root -tree | grep '"larkspin-tray"' | grep -oE '\+[0-9]+\+[0-9]+$' | head -1)
-    [ -n "$icon" ] && break
-    sleep 0.1
-  done
-  [ -n "$icon" ] || fail "the notification icon never docked in the tray"
-  ix=$(cut -d+ -f2 <<<"$icon"); iy=$(cut -d+ -f3 <<<"$icon")
+  read -r ix iy < <(find_icon)
   note "the icon sits at $ix,$iy"
   xdotool mousemove $(( ix + 4 )) $(( iy + 4 )) click 1
   wait_map_state IsUnMapped "a left click on the icon"
@@ -742,16 +735,9 @@ mpris)
   wait_sound loud "volume 0.5 from the bus" >/dev/null
   # The menu of a right click: its first item pauses.
   xdotool mousemove $(( wx + rest_x )) $(( wy + rest_y )) click 3
-  menu=
-  for _ in $(seq 100); do
-    menu=$(xwininfo -root -tree | grep '"larkspin-menu"' | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1)
-    [ -n "$menu" ] && break
-    sleep 0.1
-  done
-  [ -n "$menu" ] || fail "no menu after a right click on the window"
-  note "the menu: $menu"
+  read -r mx my < <(find_window larkspin-menu "no menu after a right click on the window")
+  note "the menu opens at $mx,$my"
   shot menu >/dev/null
-  mx=$(cut -d+ -f2 <<<"$menu"); my=$(cut -d+ -f3 <<<"$menu")
   xdotool mousemove $(( mx + 20 )) $(( my + 14 )) sleep 0.3 click 1
   wait_bus "the menu's first item" status Paused
   xwininfo -root -tree | grep -q '"larkspin-menu"' && fail "the menu stayed after the choice"
