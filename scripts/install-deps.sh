@@ -9,6 +9,8 @@ packages=(
   # libraries the player and the kit link
   libopenmpt-dev libsndfile1-dev libsamplerate0-dev libasound2-dev libkissfft-dev
   libx11-dev libxext-dev libxrandr-dev libpng-dev libwebp-dev
+  # the session bus (MPRIS) through sd-bus
+  libsystemd-dev
   # the skin generator
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   # tests, benchmarks and fuzzing
@@ -25,6 +27,9 @@ packages=(
   binutils-mingw-w64-x86-64 mingw-w64-tools dpkg-dev xz-utils bzip2
   wine wine64 libwine libxrender1 libxcomposite1 libxrandr2 libxi6 libxcursor1
   libpulse0 icoutils
+  # the desktop: a private session bus and an MPRIS client, a tray that
+  # offers an ARGB visual, and the install tree's validators
+  dbus-daemon dbus-bin playerctl tint2 desktop-file-utils appstream man-db
 )
 
 SUDO=""

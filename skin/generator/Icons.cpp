@@ -3,6 +3,9 @@
 #include "Palette.h"
 #include "Shapes.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace larkspin::skin {
 
 namespace {
@@ -48,13 +51,25 @@ void handPath(cairo_t* context) {
   cairo_set_fill_rule(context, CAIRO_FILL_RULE_WINDING);
 }
 
-}  // namespace
-
-Image makeIcon(int size) {
+SurfacePtr paintIcon(int size) {
   SurfacePtr surface = makeSurface(size, size);
   ContextPtr context = makeContext(surface.get());
   iconRecord(context.get(), size);
-  return imageFromSurface(surface.get());
+  return surface;
+}
+
+}  // namespace
+
+Image makeIcon(int size) { return imageFromSurface(paintIcon(size).get()); }
+
+void writeDesktopIcons(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  for (const int size : kDesktopIconSizes) {
+    const std::filesystem::path path = folder / (std::to_string(size) + ".png");
+    if (cairo_surface_write_to_png(paintIcon(size).get(), path.c_str()) != CAIRO_STATUS_SUCCESS) {
+      throw std::runtime_error("cannot write " + path.string());
+    }
+  }
 }
 
 Image makeHandCursor() {

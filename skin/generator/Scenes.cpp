@@ -78,6 +78,9 @@ void farewell(cairo_t* context, const Fonts& fonts) {
   setColour(context, palette::kMuted);
   showText(context, 38, 186, "drag the notes with");
   showText(context, 38, 197, "the mouse to scroll");
+  // How to leave: a click anywhere beside the credits.
+  setColour(context, palette::kCream, 0.85);
+  showText(context, 38, 213, "click here to close");
   fonts.bold.use(context, 10);
   setColour(context, palette::kLavender, 0.8);
   showSpaced(context, 80, 232, "LARKSPIN", 2.0);

@@ -1,5 +1,6 @@
 // larkspin-skin: draws the skin and writes it out.
-//   larkspin-skin --fonts DIR --credits FILE --data DIR --extra DIR [--previews DIR]
+//   larkspin-skin --fonts DIR --credits FILE --data DIR --extra DIR [--previews DIR] [--icons DIR]
+#include "Icons.h"
 #include "Previews.h"
 #include "Skin.h"
 #include "Typeface.h"
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: larkspin-skin --fonts DIR --credits FILE --data DIR --extra DIR [--previews DIR]\n";
+    "usage: larkspin-skin --fonts DIR --credits FILE --data DIR --extra DIR [--previews DIR] [--icons DIR]\n";
 
 std::map<std::string, std::string> readOptions(int argc, char** argv) {
   std::map<std::string, std::string> options;
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     const larkspin::skin::Skin skin = larkspin::skin::makeSkin(fonts, options.at("--credits"));
     larkspin::skin::writeSkin(skin, options.at("--data"), options.at("--extra"));
     if (options.contains("--previews")) larkspin::skin::writePreviews(skin, fonts, options.at("--previews"));
+    if (options.contains("--icons")) larkspin::skin::writeDesktopIcons(options.at("--icons"));
     return 0;
   } catch (const std::invalid_argument& error) {
     std::cerr << "larkspin-skin: " << error.what() << '\n' << kUsage;

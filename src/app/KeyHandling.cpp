@@ -1,6 +1,7 @@
 // The keyboard: hotkeys first, then the seek keys (left / right, 5 % of the
-// track with a volume dip while held), then the master volume (up / down).
-// Also the scene dismissal of a click and the closing sound fade.
+// track with a volume dip while held), then the master volume (up / down),
+// then the desktop's keys (DesktopInput.cpp). Also the scene dismissal of a
+// click and the closing sound fade.
 #include "app/PlayerApp.h"
 #include "app/SoundFades.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr float kSeekStep = 0.05f;
 constexpr int kSeekTries = 100;
-constexpr int32_t kVolumeStep = 10;
 constexpr int32_t kMaxVolume = 100;
 // A module's position carries its order in the low 16 bits.
 constexpr uint64_t kOrderBits = 0xFFFFu;
@@ -31,7 +31,9 @@ void PlayerApp::handleKeyDown(uint32_t key) {
   if (isSeekKey(key)) {
     keyboardSeek(key);
   } else if (key == VirtualKey::Up || key == VirtualKey::Down) {
-    changeMasterVolume(key);
+    changeMasterVolume(key == VirtualKey::Up ? kVolumeStep : -kVolumeStep);
+  } else {
+    (void)handleDesktopKey(key);
   }
 }
 
@@ -74,10 +76,10 @@ void PlayerApp::keyboardSeek(uint32_t key) {
   }
 }
 
-void PlayerApp::changeMasterVolume(uint32_t key) {
+void PlayerApp::changeMasterVolume(int32_t change) {
   // The engine's error value reads as -1 here, so up gives 9 and down 0.
   const auto volume = static_cast<int32_t>(audio_.volume());
-  const int32_t changed = volume + (key == VirtualKey::Up ? kVolumeStep : -kVolumeStep);
+  const int32_t changed = volume + change;
   (void)audio_.setVolume(static_cast<uint32_t>(std::clamp(changed, 0, kMaxVolume)));
 }
 

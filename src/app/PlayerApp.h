@@ -9,6 +9,8 @@
 //   Presentation.cpp     present
 //   PlayerCommands.cpp   runCommand, loading a track, onTrackEnd
 //   KeyHandling.cpp      handleKeyDown, the seek-key release, dismissScene
+//   DesktopInput.cpp     the multimedia keys, the wheel, the player's menu,
+//                        play / pause as one control, raise, quit
 //   FrameUpdate.cpp      updateFrame and the scene sequence
 //   Sliders.cpp          the position and volume knobs
 //   Credits.cpp          the scrolling credits and their area
@@ -129,11 +131,28 @@ class PlayerApp {
   [[nodiscard]] bool soundUnavailable() const { return soundUnavailable_; }
   void setTitle(std::string_view title) { ticker.setTitle(title); }
   void buildPlaylist();
+  // Play / pause as one control: a playing track pauses, a paused one
+  // resumes, a stopped one plays from its start (commands 3 and 1).
+  void playPause();
+  // Seeks the current track to a fraction 0..1 of its length, as the
+  // position slider does: a refused seek tries one hundredth earlier.
+  void seekToFraction(float fraction);
+  // Brings the window back from the notification area or the taskbar.
+  void raise();
+  // Ends the player now, without the closing scene (as SC_CLOSE chosen
+  // with the pointer does).
+  void quit();
 
   // Keys and scene fades (KeyHandling.cpp).
   void handleKeyDown(uint32_t key);
   void handleSeekKeyUp(uint32_t key);
   void dismissScene();
+
+  // The desktop's inputs (DesktopInput.cpp): the wheel's rotation in
+  // kWheelDelta units per notch, the player's pop-up menu and its choices.
+  void handleWheel(int32_t rotation);
+  void showPlayerMenu(ScreenPoint at);
+  void runMenuChoice(uint32_t id);
 
   // Frame (FrameUpdate.cpp, Sliders.cpp, Credits.cpp, Cursor.cpp).
   void updateFrame();
@@ -200,7 +219,9 @@ class PlayerApp {
   void seekToSlider(ClientPoint point);
   // KeyHandling.cpp
   void keyboardSeek(uint32_t key);
-  void changeMasterVolume(uint32_t key);
+  void changeMasterVolume(int32_t change);
+  // DesktopInput.cpp
+  bool handleDesktopKey(uint32_t key);
   [[nodiscard]] uint64_t trackPosition(const Track& track);
   void closingSoundFade();
   // WindowProcedure.cpp
@@ -235,6 +256,8 @@ class PlayerApp {
   FrameDamage damage_;
   std::vector<PixelRect> changedRects_;
   int32_t presentedOpacity_ = -1;  // of the last present; -1 before the first
+  // Wheel rotation short of a whole notch, kept for the next turn.
+  int32_t wheelRemainder_ = 0;
   bool roundFailed_ = false;
   bool soundUnavailable_ = false;
 

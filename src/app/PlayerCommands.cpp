@@ -151,7 +151,12 @@ void PlayerApp::close() {
 
 void PlayerApp::seekToSlider(ClientPoint point) {
   const int32_t x = std::clamp(point.x - kKnobGrabOffset, kKnobLeft, kKnobRight);
-  float fraction = static_cast<float>(x - kKnobLeft) * 0.013333334f;
+  seekToFraction(static_cast<float>(x - kKnobLeft) * 0.013333334f);
+}
+
+void PlayerApp::seekToFraction(float fraction) {
+  // Outside 0..1 (or not a number) there is nothing sound to seek to.
+  if (playlist.empty() || !(fraction >= 0.0f && fraction <= 1.0f)) return;
   const uint64_t length = playlist[currentTrack].length;
   // A refused seek (at or past the end) tries one hundredth earlier.
   for (;;) {

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/DesktopRemote.h"
 #include "app/PlayerMain.h"
 #include "app/PlayerProcess.h"
 #include "app/ProblemReport.h"
@@ -10,6 +11,7 @@
 #include "vfs/Utf8Path.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -52,7 +54,15 @@ int runPlayerMain(std::span<const std::string_view> arguments) {
   // to it until the mixer thread has stopped.
   const std::unique_ptr<Platform> platform = openPlatform();
   engine::SoundEngine soundEngine;
-  return runPlayerProcess({*platform, soundEngine, embeddedArchive(), "."});
+  return runPlayerProcess({
+      .platform = *platform,
+      .audio = soundEngine,
+      .skinArchive = embeddedArchive(),
+      .musicFolder = ".",
+      .singleInstance = !line.newInstance,
+      .keyboardLights = keyboardLightsWanted(line, std::getenv(kNoLightsVariable)),
+      .mediaRemote = desktopMediaRemote(*platform),
+  });
 }
 
 }  // namespace larkspin

@@ -2,12 +2,16 @@
 
 #include "app/PlatformKeyboardLights.h"
 #include "app/PlayerApp.h"
+#include "app/PlayerMediaControls.h"
 #include "app/ProblemReport.h"
+#include "app/SoundFades.h"
 #include "app/TrackEndRelay.h"
 #include "vfs/PakFormat.h"
 #include "vfs/VirtualFileSystem.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace larkspin {
 
@@ -23,14 +27,36 @@ void reportStartProblem(Platform& platform, std::string_view text, bool showMess
   if (showMessageBox) (void)platform.messageBox(text, kErrorCaption);
 }
 
+// Nothing plays on after the window is gone. A track still sounding (the
+// window went without the closing scene's fade) fades out rather than
+// being cut off; the process waits for the fade to be rendered (a little
+// longer at most) and then heard: the output (the sound server too) still
+// holds its last part when the channel stops.
+constexpr auto kOutputTail = std::chrono::milliseconds(100);
+
+void endSound(AudioEngine& audio, ChannelHandle channel) {
+  if (channel == kNoChannel) return;
+  if (audio.isActive(channel) == kChannelPlaying &&
+      audio.slideAttributes(channel, kKeepRate, kFadeOutAndStop, kKeepPan, kQuickFadeOutMs)) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuickFadeOutMs + 50);
+    while (audio.isActive(channel) == kChannelPlaying && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(kOutputTail);
+  }
+  (void)audio.stop(channel);
+}
+
 [[nodiscard]] int runApp(const PlayerProcessSetup& setup, VirtualFileSystem& files) {
   const auto relay = std::make_shared<TrackEndRelay>(setup.platform);
   (void)setup.audio.setEndListener(relay->listener());
   PlayerApp app(setup.platform, setup.audio, files, setup.musicFolder);
   const auto attachment = relay->attach(app);
+  PlayerMediaControls controls(app, setup.audio);
+  std::unique_ptr<MediaRemote> remote = setup.mediaRemote ? setup.mediaRemote(controls) : nullptr;
   const RunResult result = app.run();
-  // Nothing plays on after the window is gone, whatever the channel's state.
-  if (app.channel != kNoChannel) (void)setup.audio.stop(app.channel);
+  remote.reset();
+  endSound(setup.audio, app.channel);
   switch (result.outcome) {
     case RunOutcome::Finished: return kExitNormal;
     case RunOutcome::SkinMissing:
@@ -44,7 +70,8 @@ void reportStartProblem(Platform& platform, std::string_view text, bool showMess
 
 int runPlayerProcess(const PlayerProcessSetup& setup) {
   Platform& platform = setup.platform;
-  (void)platform.openKeyboardLights();
+  if (setup.singleInstance && platform.handOffToRunningPlayer()) return kExitNormal;
+  if (setup.keyboardLights) (void)platform.openKeyboardLights();
   int status = kExitNormal;
   {
     PakFormat pakFormat([&platform](std::string_view text, std::string_view caption) {

@@ -2,13 +2,15 @@
 // the services set up in a fixed order, the one PlayerApp run until its
 // window is gone, the services taken down again, and the exit status.
 //
-// Order of life: the keyboard lights (opened through the platform), the PAK
+// Order of life: the hand-off to a player that already runs (which ends this
+// one at once), the keyboard lights (opened through the platform), the PAK
 // format and the file layer with the skin archive mounted as data.pak, the
-// end-of-track relay into the engine, then the PlayerApp. Each goes in the
-// reverse order. The platform and the engine are the caller's and must
+// end-of-track relay into the engine, the PlayerApp, then the desktop's
+// media controls over it. Each goes in the reverse order. The platform and the engine are the caller's and must
 // outlive the call; the engine's end listener must still be unset.
 #pragma once
 
+#include "app/MediaControls.h"
 #include "audio/AudioEngine.h"
 #include "platform/Platform.h"
 
@@ -27,9 +29,18 @@ struct PlayerProcessSetup {
   AudioEngine& audio;
   std::span<const std::byte> skinArchive;  // the embedded data.pak; empty when the build has none
   std::string musicFolder = ".";
+  // False: another player of this user on this display is left alone, and
+  // this one runs beside it (--new-instance).
+  bool singleInstance = true;
+  // False: the keyboard lights are never opened, so they keep showing the
+  // lock keys (--no-lights).
+  bool keyboardLights = true;
+  // The desktop's media controls over the running player; null for none.
+  MediaRemoteFactory mediaRemote{};
 };
 
-// Runs the player. kExitNormal after a normal run; kExitCannotStart, with
+// Runs the player. kExitNormal after a normal run, and at once when another
+// player took over (see Platform::handOffToRunningPlayer); kExitCannotStart, with
 // one line on standard error, when the archive is missing (also shown in a
 // message box), the skin is damaged (likewise) or the window cannot be
 // created. The keyboard lights are given back to the lock keys either way.

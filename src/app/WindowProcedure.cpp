@@ -49,6 +49,9 @@ intptr_t PlayerApp::windowProc(Message message, uintptr_t wParam, intptr_t lPara
     case Message::MouseMove: onMouseMove(); break;
     case Message::LButtonDown: onPress(); break;
     case Message::LButtonUp: onRelease(lParam); break;
+    case Message::RButtonUp: showPlayerMenu(platform_.pointerPosition()); break;
+    case Message::MouseWheel: handleWheel(wheelRotation(wParam)); return 0;
+    case Message::Command: runMenuChoice(static_cast<uint32_t>(wParam)); return 0;
     case Message::TrayNotify: onTrayNotify(lParam); return 1;
     default: break;
   }
@@ -161,6 +164,11 @@ void PlayerApp::onRelease(intptr_t lParam) {
 
 void PlayerApp::onTrayNotify(intptr_t mouseMessage) {
   const auto clicked = static_cast<Message>(mouseMessage);
+  // Left and right clicks toggle the window; the menu has the middle one.
+  if (clicked == Message::MButtonUp) {
+    showPlayerMenu(platform_.pointerPosition());
+    return;
+  }
   if (clicked != Message::LButtonUp && clicked != Message::RButtonUp) return;
   platform_.sendMessage(Message::SysCommand,
                         platform_.windowMinimised() ? SysCommand::Restore : SysCommand::Minimize, 0);

@@ -60,6 +60,13 @@ inline constexpr std::uint32_t kVolumeUnavailable = 0xFFFFFFFFu;
 // fftData() fills this many magnitudes.
 inline constexpr std::size_t kFftBins = 1024;
 
+// A channel's length and position as playing time in seconds, for showing
+// a listener where a track stands; negative when unknown.
+struct PlayTime {
+  double length = -1.0;
+  double position = -1.0;
+};
+
 // Called once per channel that plays out to its end, with that channel.
 using EndListener = std::function<void(ChannelHandle)>;
 
@@ -146,6 +153,10 @@ class AudioEngine {
   // notes are reset. False, not moving, when the position lies at or past
   // the end or h is bad. The play state is kept.
   virtual bool setPosition(ChannelHandle h, std::uint64_t pos) = 0;
+  // The length and position of h in seconds: a stream's frames counted at
+  // the file's own rate; a module's song duration and play time as its
+  // player estimates them. Both negative for a bad handle.
+  [[nodiscard]] virtual PlayTime playTime(ChannelHandle h) = 0;
 
   // The spectrum of the last 2048 samples of h being heard (output latency
   // taken into account; left and right averaged, Hann window): magnitudes
@@ -154,8 +165,9 @@ class AudioEngine {
   // for a bad handle (kNoChannel included), leaving out untouched.
   [[nodiscard]] virtual std::int32_t fftData(ChannelHandle h, std::span<float, kFftBins> out) = 0;
 
-  // The master output gain 0..100 of this program (never the system mixer);
-  // kVolumeUnavailable before a successful init. setVolume refuses values
+  // The master output volume 0..100 of this program (never the system
+  // mixer), heard along a loudness curve (the gain is the cube of the
+  // fraction); kVolumeUnavailable before a successful init. setVolume refuses values
   // above 100 and calls before init (false).
   [[nodiscard]] virtual std::uint32_t volume() = 0;
   virtual bool setVolume(std::uint32_t volume) = 0;

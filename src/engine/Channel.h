@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 
+#include "audio/AudioEngine.h"
 #include "engine/History.h"
 #include "engine/Ramp.h"
 #include "engine/Source.h"
@@ -36,6 +37,7 @@ class Channel {
   [[nodiscard]] PlayState state() const noexcept { return state_; }
   [[nodiscard]] std::uint64_t length() const noexcept { return source_->length(); }
   [[nodiscard]] std::uint64_t position() const noexcept { return source_->position(); }
+  [[nodiscard]] PlayTime playTime() const noexcept { return {source_->lengthSeconds(), source_->positionSeconds()}; }
   [[nodiscard]] bool seek(std::uint64_t pos) noexcept { return source_->seek(pos); }
   // A sample that is not zero came from the decoder since the last restart.
   [[nodiscard]] bool producedSound() const noexcept { return producedSound_; }

@@ -1,5 +1,7 @@
 #include "engine/Mixer.h"
 
+#include "engine/MasterGain.h"
+
 #include <algorithm>
 
 namespace larkspin::engine {
@@ -21,7 +23,7 @@ std::size_t Mixer::render(std::span<float> out, EndNotices& ends) noexcept {
 }
 
 void Mixer::applyMasterGain(std::span<float> block) noexcept {
-  const float target = static_cast<float>(std::min<std::uint32_t>(masterVolume(), 100)) / 100.0f;
+  const float target = masterGain(masterVolume());
   const std::size_t frames = block.size() / 2;
   if (target == appliedGain_) {
     if (target != 1.0f)

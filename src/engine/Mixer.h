@@ -39,8 +39,8 @@ class Mixer {
   // stopped or ended inside, 0 when nothing played. One thread at a time.
   std::size_t render(std::span<float> out, EndNotices& ends) noexcept;
 
-  // The master gain 0..100, any thread; the mixer ramps to a new value over
-  // one block so a change makes no click.
+  // The master volume 0..100 (gain along masterGain's curve), any thread;
+  // the mixer ramps to a new gain over one block so a change makes no click.
   void setMasterVolume(std::uint32_t volume) noexcept { master_.store(volume, std::memory_order_relaxed); }
   [[nodiscard]] std::uint32_t masterVolume() const noexcept { return master_.load(std::memory_order_relaxed); }
 

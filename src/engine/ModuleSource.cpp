@@ -62,6 +62,22 @@ class ModuleSource final : public Source {
     }
   }
 
+  double lengthSeconds() const noexcept override {
+    try {
+      return module_->get_duration_seconds();
+    } catch (...) {
+      return -1.0;
+    }
+  }
+
+  double positionSeconds() const noexcept override {
+    try {
+      return module_->get_position_seconds();
+    } catch (...) {
+      return -1.0;
+    }
+  }
+
   bool seek(std::uint64_t pos) noexcept override {
     const std::uint64_t order = pos & 0xFFFF;
     const std::uint64_t row = pos >> 16;

@@ -153,6 +153,12 @@ std::uint64_t SoundEngine::position(ChannelHandle h) {
   return pos;
 }
 
+PlayTime SoundEngine::playTime(ChannelHandle h) {
+  PlayTime time;
+  table_.with(h, [&](Channel& c) { time = c.playTime(); });
+  return time;
+}
+
 bool SoundEngine::setPosition(ChannelHandle h, std::uint64_t pos) {
   bool moved = false;
   table_.with(h, [&](Channel& c) { moved = c.seek(pos); });

@@ -27,6 +27,9 @@ class Source {
   // Length and position in the seam's units (bytes, or orders / order|row).
   [[nodiscard]] virtual std::uint64_t length() const noexcept = 0;
   [[nodiscard]] virtual std::uint64_t position() const noexcept = 0;
+  // The same as playing time in seconds (negative when unknown).
+  [[nodiscard]] virtual double lengthSeconds() const noexcept = 0;
+  [[nodiscard]] virtual double positionSeconds() const noexcept = 0;
   // Moves to pos in the same units; false (position unchanged) when pos is
   // at or past the end or the decoder refuses.
   [[nodiscard]] virtual bool seek(std::uint64_t pos) noexcept = 0;

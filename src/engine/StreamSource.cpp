@@ -52,6 +52,13 @@ class StreamSource final : public Source {
     return std::min(seekFrame_ + played, frames_) * kBytesPerFrame;
   }
 
+  double lengthSeconds() const noexcept override {
+    return static_cast<double>(frames_) / static_cast<double>(fileRate_);
+  }
+  double positionSeconds() const noexcept override {
+    return static_cast<double>(position() / kBytesPerFrame) / static_cast<double>(fileRate_);
+  }
+
   bool seek(std::uint64_t pos) noexcept override {
     const std::uint64_t frame = pos / kBytesPerFrame;
     if (frame >= frames_) return false;

@@ -13,8 +13,15 @@
 //   and 31 set on KeyUp, repeat count 1 in the low 16 bits.
 // - SysCommand: wParam is one of the SysCommand values, lParam is 0 unless
 //   the command came from a pointer-driven window menu.
+// - MouseWheel: the high 16 bits of wParam are the signed rotation in
+//   multiples of kWheelDelta per notch (positive away from the user), the
+//   low 16 bits the MouseKey bits; lParam carries the pointer's screen
+//   position, packed as a mouse message's client position is.
+// - Command (WM_COMMAND): wParam is the id of the menu item chosen from a
+//   menu shown with Platform::showMenu; lParam is 0.
 // - TrayNotify (WM_USER): lParam is the mouse message the icon received
-//   (LButtonDown, LButtonUp, RButtonDown, RButtonUp).
+//   (LButtonDown, LButtonUp, RButtonDown, RButtonUp, MButtonDown,
+//   MButtonUp).
 #pragma once
 
 #include <cstdint>
@@ -28,12 +35,16 @@ enum class Message : uint32_t {
   SetCursor = 0x0020,    // WM_SETCURSOR, pointer moved over the window (not while captured)
   KeyDown = 0x0100,      // WM_KEYDOWN
   KeyUp = 0x0101,        // WM_KEYUP
+  Command = 0x0111,      // WM_COMMAND, a menu item chosen
   SysCommand = 0x0112,   // WM_SYSCOMMAND
   MouseMove = 0x0200,    // WM_MOUSEMOVE
   LButtonDown = 0x0201,  // WM_LBUTTONDOWN
   LButtonUp = 0x0202,    // WM_LBUTTONUP
   RButtonDown = 0x0204,  // WM_RBUTTONDOWN
   RButtonUp = 0x0205,    // WM_RBUTTONUP
+  MButtonDown = 0x0207,  // WM_MBUTTONDOWN
+  MButtonUp = 0x0208,    // WM_MBUTTONUP
+  MouseWheel = 0x020A,   // WM_MOUSEWHEEL
   TrayNotify = 0x0400,   // WM_USER, the notification icon's callback message
 };
 
@@ -84,6 +95,14 @@ inline constexpr uint32_t Divide = 0x6F;
 inline constexpr uint32_t F1 = 0x70;  // ..F12 = 0x7B
 inline constexpr uint32_t NumLock = 0x90;
 inline constexpr uint32_t Scroll = 0x91;  // Scroll Lock
+// The multimedia keys.
+inline constexpr uint32_t VolumeMute = 0xAD;
+inline constexpr uint32_t VolumeDown = 0xAE;
+inline constexpr uint32_t VolumeUp = 0xAF;
+inline constexpr uint32_t MediaNextTrack = 0xB0;
+inline constexpr uint32_t MediaPrevTrack = 0xB1;
+inline constexpr uint32_t MediaStop = 0xB2;
+inline constexpr uint32_t MediaPlayPause = 0xB3;
 inline constexpr uint32_t OemPlus = 0xBB;
 inline constexpr uint32_t OemComma = 0xBC;
 inline constexpr uint32_t OemMinus = 0xBD;
@@ -106,6 +125,19 @@ inline constexpr uint32_t OemPeriod = 0xBE;
 }
 [[nodiscard]] constexpr int32_t pointParamY(intptr_t lParam) {
   return static_cast<int16_t>(static_cast<uint16_t>((static_cast<uintptr_t>(lParam) >> 16) & 0xFFFFu));
+}
+
+// One notch of a mouse wheel (WHEEL_DELTA).
+inline constexpr int32_t kWheelDelta = 120;
+
+// wParam of MouseWheel: the rotation in the high 16 bits (signed), the
+// MouseKey bits in the low 16 bits.
+[[nodiscard]] constexpr uintptr_t wheelParam(int32_t rotation, uintptr_t keys) {
+  return (static_cast<uintptr_t>(static_cast<uint16_t>(rotation)) << 16) | (keys & 0xFFFFu);
+}
+// The signed rotation of a MouseWheel's wParam (GET_WHEEL_DELTA_WPARAM).
+[[nodiscard]] constexpr int32_t wheelRotation(uintptr_t wParam) {
+  return static_cast<int16_t>(static_cast<uint16_t>((wParam >> 16) & 0xFFFFu));
 }
 
 // lParam of KeyDown / KeyUp.

@@ -66,6 +66,13 @@ enum class ShowCommand {
 
 enum class PointerCursor { Arrow, Hand };
 
+// One entry of a pop-up menu: the id that Message::Command carries back when
+// it is chosen, and its label (UTF-8).
+struct MenuItem {
+  uint32_t id = 0;
+  std::string label;
+};
+
 class Platform {
  public:
   Platform() = default;
@@ -185,6 +192,22 @@ class Platform {
   // replaces the tip.
   virtual bool addTrayIcon(std::string_view tip) = 0;
   virtual void removeTrayIcon() = 0;
+
+  // --- Menus and other players --------------------------------------------------
+
+  // Pops up a menu of these items at a screen point (moved as needed to lie
+  // on the screen), above every window. The item chosen arrives later as
+  // Message::Command with its id in wParam; a menu left without a choice
+  // (a click elsewhere, Escape) sends nothing. Nothing without a window.
+  virtual void showMenu(std::span<const MenuItem> items, ScreenPoint at) = 0;
+
+  // Called once at start, before the window exists. When another player of
+  // this user already runs on this display, it is asked to bring its window
+  // to the front (its window procedure then receives SysCommand Restore, as
+  // from its notification icon) and the result is true: this process should
+  // end. Otherwise this process becomes the player that later starts find,
+  // and the result is false; also when there is no display.
+  [[nodiscard]] virtual bool handOffToRunningPlayer() = 0;
 
   // --- Event loop -------------------------------------------------------------
 

@@ -38,6 +38,41 @@ TEST(CommandLine, ReadsAFolderHelpVersionAndRefusesTheRest) {
   }
 }
 
+TEST(CommandLine, ReadsTheDesktopOptionsAnywhereBeforeTheEndOfOptions) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    bool newInstance;
+    bool noLights;
+    std::optional<std::string> folder;
+  };
+  const Case cases[] = {
+      {{"--new-instance"}, true, false, std::nullopt},
+      {{"--no-lights", "music"}, false, true, "music"},
+      {{"music", "--no-lights", "--new-instance"}, true, true, "music"},
+      {{"--", "--no-lights"}, false, false, "--no-lights"},
+  };
+  for (const Case& c : cases) {
+    const PlayerCommandLine line = parseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, Action::Play);
+    EXPECT_EQ(line.newInstance, c.newInstance);
+    EXPECT_EQ(line.noLights, c.noLights);
+    EXPECT_EQ(line.folder, c.folder);
+  }
+}
+
+TEST(CommandLine, TheLightsAreLeftAloneByTheOptionOrTheEnvironment) {
+  const PlayerCommandLine plain = parseCommandLine({});
+  const std::vector<std::string_view> option{"--no-lights"};
+  const PlayerCommandLine noLights = parseCommandLine(option);
+  EXPECT_TRUE(keyboardLightsWanted(plain, nullptr));
+  EXPECT_TRUE(keyboardLightsWanted(plain, ""));
+  EXPECT_TRUE(keyboardLightsWanted(plain, "0"));
+  EXPECT_FALSE(keyboardLightsWanted(plain, "1"));
+  EXPECT_FALSE(keyboardLightsWanted(plain, "yes"));
+  EXPECT_FALSE(keyboardLightsWanted(noLights, nullptr));
+  EXPECT_FALSE(keyboardLightsWanted(noLights, "0"));
+}
+
 TEST(MusicFolder, AGivenFolderWinsThenAProgramFolderThatIsADiskThenTheWorkingFolder) {
   TempTree disk;
   disk.file("larkspin");

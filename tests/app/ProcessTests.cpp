@@ -27,10 +27,14 @@ struct ProcessRun {
 class ProcessTest : public ::testing::Test {
  protected:
   ProcessRun run(std::span<const std::byte> archive) {
+    PlayerProcessSetup setup{platform, audio, archive, music.root().string()};
+    return run(setup);
+  }
+  ProcessRun run(const PlayerProcessSetup& setup) {
     platform.maxTicks = 5;  // a normal run ends after a few frames
     ::testing::internal::CaptureStderr();
     ProcessRun result;
-    result.status = runPlayerProcess({platform, audio, archive, music.root().string()});
+    result.status = runPlayerProcess(setup);
     const std::string errors = ::testing::internal::GetCapturedStderr();
     size_t start = 0;
     for (size_t end; (end = errors.find('\n', start)) != std::string::npos; start = end + 1)
@@ -51,7 +55,56 @@ TEST_F(ProcessTest, ANormalRunEndsWithZeroAndSaysNothing) {
   EXPECT_THAT(result.errorLines, IsEmpty());
   EXPECT_THAT(platform.messageBoxes, IsEmpty());
   EXPECT_EQ(audio.calls("stop 1").size(), 1u) << "the sound is stopped when the window is gone";
+  EXPECT_EQ(audio.slides.back(), (FakeAudioEngine::Slide{1, kKeepRate, kFadeOutAndStop, kKeepPan, 150}))
+      << "a track still playing fades out first";
   EXPECT_EQ(platform.lightCloses, 1);
+  EXPECT_EQ(platform.handOffs, 1);
+}
+
+TEST_F(ProcessTest, WhenAnotherPlayerRunsItTakesOverAndThisOneEndsWithZeroAtOnce) {
+  platform.otherPlayerRunning = true;
+  const ProcessRun result = run(embeddedArchive());
+  EXPECT_EQ(result.status, kExitNormal);
+  EXPECT_THAT(result.errorLines, IsEmpty());
+  EXPECT_EQ(platform.lightOpens, 0);
+  EXPECT_TRUE(platform.createdWith.title.empty()) << "no window was made";
+  EXPECT_THAT(audio.log, IsEmpty());
+}
+
+TEST_F(ProcessTest, OptingOutLeavesTheOtherPlayerAndTheLightsAlone) {
+  platform.otherPlayerRunning = true;
+  PlayerProcessSetup setup{platform, audio, embeddedArchive(), music.root().string()};
+  setup.singleInstance = false;
+  setup.keyboardLights = false;
+  const ProcessRun result = run(setup);
+  EXPECT_EQ(result.status, kExitNormal);
+  EXPECT_EQ(platform.handOffs, 0);
+  EXPECT_EQ(platform.lightOpens, 0);
+  EXPECT_THAT(platform.lightWrites, IsEmpty()) << "not even the lock states at the end";
+  EXPECT_FALSE(platform.createdWith.title.empty()) << "it ran";
+}
+
+// A remote that records what it saw of the player while it lived.
+class RecordingRemote final : public MediaRemote {
+ public:
+  RecordingRemote(MediaControls& controls, std::vector<std::string>& log) : log_(log) {
+    log_.push_back(controls.state().hasTracks ? "opened with tracks" : "opened");
+  }
+  ~RecordingRemote() override { log_.push_back("closed"); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST_F(ProcessTest, TheMediaRemoteLivesWhileThePlayerRuns) {
+  std::vector<std::string> log;
+  PlayerProcessSetup setup{platform, audio, embeddedArchive(), music.root().string()};
+  setup.mediaRemote = [&log](MediaControls& controls) -> std::unique_ptr<MediaRemote> {
+    return std::make_unique<RecordingRemote>(controls, log);
+  };
+  EXPECT_EQ(run(setup).status, kExitNormal);
+  EXPECT_THAT(log, ElementsAre("opened", "closed"));
+  EXPECT_FALSE(platform.createdWith.title.empty());
 }
 
 TEST_F(ProcessTest, AMissingArchiveIsShownAndSaidOnceAndEndsWithOne) {

@@ -10,7 +10,8 @@
 #                        stop the sound
 #         close-layered  under a compositor a close click fades to the
 #                        credits; a click beside them ends the program
-#         close-shaped   without a compositor a close click ends it at once
+#         close-shaped   without a compositor a close click ends it at once,
+#                        the sound fading out over about 150 ms
 #         no-music       an empty folder: the player still runs and closes
 #         tray           under a system tray the icon hides and restores the
 #                        window; the music goes on meanwhile
@@ -28,6 +29,16 @@
 #                        a FOLDER argument, the working folder, a missing one
 #         no-display     without DISPLAY the player ends by itself with 1
 #                        and one line on stderr
+#         mpris          on a private session bus playerctl reads the title
+#                        and drives play / pause, next, previous and the
+#                        volume; the right-click menu pauses
+#         second-start   a second start brings the first player back from
+#                        the tray and ends with 0; --new-instance opts out
+#         wheel-esc      the mouse wheel turns the volume down and up; the
+#                        media keys and Space pause and resume; Esc leaves
+#                        the credits for the cover
+#         tray-argb      on a tray that offers an ARGB visual (tint2 under a
+#                        compositor) the icon is drawn with its alpha
 # Exit 0 pass, 1 fail, 77 skipped (a tool or fixture is missing, or Xvfb or
 # PulseAudio will not start). Screenshots and logs stay in OUTDIR.
 set -u
@@ -47,11 +58,11 @@ fail() {
 note() { echo "-- $*"; }
 
 # Every service this script starts is stopped on every way out.
-xvfb_pid= pulse_pid= comp_pid= tray_pid= player_pid= rec_pid= watchdog_pid= scratch=
+xvfb_pid= pulse_pid= comp_pid= tray_pid= player_pid= rec_pid= watchdog_pid= scratch= bus_pid= other_pid=
 cleanup() {
   local pid
-  for pid in $rec_pid $player_pid $tray_pid $comp_pid $pulse_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
-  for pid in $rec_pid $player_pid $tray_pid $comp_pid $pulse_pid $xvfb_pid; do
+  for pid in $rec_pid $other_pid $player_pid $tray_pid $comp_pid $bus_pid $pulse_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+  for pid in $rec_pid $other_pid $player_pid $tray_pid $comp_pid $bus_pid $pulse_pid $xvfb_pid; do
     # A process that ignores the polite request is killed after 5 s.
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null
@@ -79,7 +90,7 @@ scratch=$(mktemp -d /tmp/larkspin-e2e.XXXXXX) || fail "mktemp"
 chmod 700 "$scratch"
 export XDG_RUNTIME_DIR=$scratch/run HOME=$scratch/home
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-unset PULSE_SERVER PULSE_SINK PULSE_SOURCE PULSE_COOKIE WAYLAND_DISPLAY
+unset PULSE_SERVER PULSE_SINK PULSE_SOURCE PULSE_COOKIE WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 # No client may start a sound server of its own behind our back.
 printf 'autospawn = no\n' >"$scratch/client.conf"
 export PULSE_CLIENTCONFIG=$scratch/client.conf
@@ -101,8 +112,10 @@ fi
 for tool in Xvfb xdotool xwininfo import convert od awk pulseaudio pactl parec sox; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-case $mode in plays | close-layered) command -v xcompmgr >/dev/null || skip "xcompmgr is not installed" ;; esac
-case $mode in tray*) command -v trayer >/dev/null || skip "trayer (a system tray) is not installed" ;; esac
+case $mode in plays | close-layered | tray-argb) command -v xcompmgr >/dev/null || skip "xcompmgr is not installed" ;; esac
+case $mode in tray | tray-frozen | second-start) command -v trayer >/dev/null || skip "trayer (a system tray) is not installed" ;; esac
+case $mode in tray-argb) for tool in tint2 xprop; do command -v $tool >/dev/null || skip "$tool is not installed"; done ;; esac
+case $mode in mpris) for tool in dbus-daemon playerctl; do command -v $tool >/dev/null || skip "$tool is not installed"; done ;; esac
 
 # --- Fixtures: a short folder of music -----------------------------------------
 # A stream first (a steady 440 Hz tone, whose pitch the recording can confirm),
@@ -225,30 +238,77 @@ start_sound() {
   pactl set-default-sink cap || skip "PulseAudio has no null sink"
 }
 
+# await_window PID PATTERN NAME: the program NAME (its log $out/NAME.log),
+# running as PID, has made a window the root's children line PATTERN matches
+# within 20 s.
+await_window() {
+  for _ in $(seq 200); do
+    xwininfo -root -children 2>/dev/null | grep -q "$2" && return 0
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "$3 did not start (see $out/$3.log)"
+}
+
 start_compositor() {
   xcompmgr -n >"$out/xcompmgr.log" 2>&1 &
   comp_pid=$!
   # It owns the compositing selection once its "xcompmgr" window exists; the
   # player looks for that owner when it starts.
-  for _ in $(seq 200); do
-    xwininfo -root -children 2>/dev/null | grep -q '"xcompmgr"' && return 0
-    kill -0 "$comp_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  fail "xcompmgr did not start (see $out/xcompmgr.log)"
+  await_window "$comp_pid" '"xcompmgr"' xcompmgr
 }
 
 start_tray() {
   trayer --edge top --align left --widthtype pixel --width 100 --heighttype pixel --height 24 \
     >"$out/trayer.log" 2>&1 &
   tray_pid=$!
-  for _ in $(seq 200); do
-    xwininfo -root -children 2>/dev/null | grep -q '"panel": ("panel" "trayer")' && return 0
-    kill -0 "$tray_pid" 2>/dev/null || break
+  await_window "$tray_pid" '"panel": ("panel" "trayer")' trayer
+}
+
+# A session bus of our own, at the usual place in the runtime folder.
+start_bus() {
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+  dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$out/dbus.log" 2>&1 &
+  bus_pid=$!
+  for _ in $(seq 100); do
+    [ -S "$XDG_RUNTIME_DIR/bus" ] && return 0
+    kill -0 "$bus_pid" 2>/dev/null || break
     sleep 0.1
   done
-  fail "trayer did not start (see $out/trayer.log)"
+  fail "dbus-daemon did not start (see $out/dbus.log)"
 }
+
+# A tray that asks its icons for a 32-bit visual: tint2 with a panel of a
+# colour no icon of ours has, under the compositor.
+panel_colour=3A8F5A
+start_argb_tray() {
+  # tint2 waits for a window manager's desktop count before it shows a panel.
+  xprop -root -f _NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1
+  xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1280, 1024"
+  printf '%s\n' 'rounded = 0' 'border_width = 0' "background_color = #$panel_colour 100" \
+    'border_color = #000000 0' 'panel_items = S' 'panel_size = 100% 30' 'panel_position = top left horizontal' \
+    'panel_background_id = 1' 'systray_padding = 2 2 4' 'systray_icon_size = 24' >"$scratch/tint2rc"
+  tint2 -c "$scratch/tint2rc" >"$out/tint2.log" 2>&1 &
+  tray_pid=$!
+  await_window "$tray_pid" '"tint2": ("tint2"' tint2
+}
+
+# find_window CLASS WHAT: "X Y", the screen position of the top-left of a
+# shown window whose class is CLASS (the notification icon, the menu),
+# within 20 s.
+find_window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xdotool search --classname "^$1\$" 2>/dev/null | head -1)
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "$2"
+}
+find_icon() { find_window larkspin-tray "the notification icon never docked in the tray"; }
 
 wid= wx= wy=
 # start_player [WORKING_FOLDER [PROGRAM [ARGUMENT...]]]: the player (by
@@ -504,21 +564,34 @@ close-shaped)
   start_player
   wait_scene cover "$cover" >/dev/null
   wait_sound loud "playing on the cover" >/dev/null
+  # The tone is heard up to the close click: its last 300 ms show whether
+  # the sound fades or is cut off.
+  f=$out/close.wav
+  parec -d cap.monitor --file-format=wav "$f" 2>>"$out/parec.log" &
+  rec_pid=$!
+  sleep 1.5
   click 144 27
   wait_exit "a close click without a compositor"
+  sleep 1
+  kill -INT "$rec_pid" 2>/dev/null; wait "$rec_pid" 2>/dev/null; rec_pid=
+  # The peak of each 10 ms block; the sound ends at the last loud block.
+  read -r early late blocks < <(sox "$f" -t dat - remix 1 2>/dev/null | awk '
+    !/^;/ { v = $2 < 0 ? -$2 : $2; b = int(n / 441); n++; if (v > peak[b]) peak[b] = v }
+    END {
+      for (b = int(n / 441); b >= 0; b--) if (peak[b] > 0.02) { last = b; break }
+      # the level 200 ms before the end, and in the last 20 ms
+      e = 0; for (b = last - 22; b <= last - 18; b++) if (peak[b] > e) e = peak[b]
+      l = 0; for (b = last - 1; b <= last; b++) if (peak[b] > l) l = peak[b]
+      print e, l, last }')
+  note "the tone's peak 200 ms before its end: $early, in its last 20 ms: $late"
+  awk -v e="$early" -v l="$late" 'BEGIN { exit !(e > 0.3 && l < e / 3) }' ||
+    fail "the sound was cut off rather than faded (peak $early, then $late at the end)"
   ;;
 tray)
   start_tray
   start_player
   wait_scene cover "$cover" >/dev/null
-  icon=
-  for _ in $(seq 200); do
-    icon=$(xwininfo -root -tree | grep '"larkspin-tray"' | grep -oE '\+[0-9]+\+[0-9]+$' | head -1)
-    [ -n "$icon" ] && break
-    sleep 0.1
-  done
-  [ -n "$icon" ] || fail "the notification icon never docked in the tray"
-  ix=$(cut -d+ -f2 <<<"$icon"); iy=$(cut -d+ -f3 <<<"$icon")
+  read -r ix iy < <(find_icon)
   note "the icon sits at $ix,$iy"
   xdotool mousemove $(( ix + 4 )) $(( iy + 4 )) click 1
   wait_map_state IsUnMapped "a left click on the icon"
@@ -620,6 +693,151 @@ no-music)
   note "no music, no sound: RMS $r"
   click 144 27
   wait_exit "a close click with no music"
+  ;;
+mpris)
+  start_bus
+  start_player
+  wait_sound loud "playing at start" >/dev/null
+  p() { playerctl --player=larkspin "$@" 2>>"$out/playerctl.log"; }
+  # wait_bus WHAT COMMAND... EXPECTED: playerctl answers EXPECTED within 10 s.
+  wait_bus() {
+    local what=$1 got=
+    shift
+    local want=${*: -1}
+    for _ in $(seq 100); do
+      got=$(p "${@:1:$#-1}")
+      [ "$got" = "$want" ] && { note "$what: $want"; return 0; }
+      sleep 0.1
+    done
+    fail "$what: playerctl says '${got}', not '$want'"
+  }
+  wait_bus "the player on the bus, its title" metadata title 1-tone
+  wait_bus "its status" status Playing
+  note "its length: $(p metadata mpris:length) us, its volume: $(p volume)"
+  p play-pause
+  wait_bus "playerctl play-pause" status Paused
+  wait_sound silent "paused from the bus" >/dev/null
+  p play-pause
+  wait_bus "playerctl play-pause again" status Playing
+  wait_sound loud "resumed from the bus" >/dev/null
+  p next
+  wait_bus "playerctl next" metadata title 2-electro
+  heard_module "the next track from the bus"
+  p previous
+  wait_bus "playerctl previous" metadata title 1-tone
+  f=$(wait_sound loud "the previous track from the bus")
+  p2=$(pitch "$f"); awk -v p="$p2" 'BEGIN { exit !(p > 400 && p < 480) }' || fail "after previous: $p2 Hz, not the tone"
+  p volume 0
+  wait_bus "playerctl volume 0" volume 0.000000
+  wait_sound silent "volume 0 from the bus" >/dev/null
+  p volume 0.5
+  wait_bus "playerctl volume 0.5" volume 0.500000
+  wait_sound loud "volume 0.5 from the bus" >/dev/null
+  # The menu of a right click: its first item pauses.
+  xdotool mousemove $(( wx + rest_x )) $(( wy + rest_y )) click 3
+  read -r mx my < <(find_window larkspin-menu "no menu after a right click on the window")
+  note "the menu opens at $mx,$my"
+  shot menu >/dev/null
+  xdotool mousemove $(( mx + 20 )) $(( my + 14 )) sleep 0.3 click 1
+  wait_bus "the menu's first item" status Paused
+  xwininfo -root -tree | grep -q '"larkspin-menu"' && fail "the menu stayed after the choice"
+  p play
+  wait_bus "playerctl play" status Playing
+  ;;
+second-start)
+  start_tray
+  start_player
+  wait_scene cover "$cover" >/dev/null
+  read -r ix iy < <(find_icon)
+  # stacked_above: whether the player's window lies above the tray's panel
+  # (xwininfo lists the root's children top first).
+  stacked_above() {
+    local children ours panel
+    children=$(xwininfo -root -children)
+    ours=$(grep -nE "^ +$(printf '0x%x' "$wid") " <<<"$children" | cut -d: -f1)
+    panel=$(grep -n '"panel": ("panel"' <<<"$children" | cut -d: -f1)
+    [ -n "$ours" ] && [ -n "$panel" ] && [ "$ours" -lt "$panel" ]
+  }
+  # The panel on top first, so that coming to the front means something.
+  xdotool windowraise "$(xdotool search --classname '^panel$' | head -1)"
+  stacked_above && fail "the tray's panel could not be put above the window"
+  xdotool mousemove $(( ix + 4 )) $(( iy + 4 )) click 1
+  wait_map_state IsUnMapped "a click on the icon hides the window"
+  started=$(date +%s%N)
+  (cd "$music" && timeout -k 5 30 "$player" >"$out/second.log" 2>&1)
+  status=$?
+  took=$(( ($(date +%s%N) - started) / 1000000 ))
+  [ "$status" = 0 ] || fail "the second start ended with status $status (see $out/second.log)"
+  note "the second start ended with 0 after $took ms"
+  wait_map_state IsViewable "the first player's window is back"
+  [ "$(xdotool search --name '^Larkspin\[one\]$' | wc -l)" = 1 ] || fail "more than one player window"
+  stacked_above || fail "the window came back below the tray's panel"
+  note "the window is back on top (above the tray's panel, which was above it)"
+  kill -0 "$player_pid" 2>/dev/null || fail "the first player ended"
+  wait_sound loud "the first player plays on" >/dev/null
+  # --new-instance: a second window beside the first.
+  (cd "$music" && exec "$player" --new-instance) >"$out/other.log" 2>&1 &
+  other_pid=$!
+  for _ in $(seq 300); do
+    [ "$(xdotool search --name '^Larkspin\[one\]$' | wc -l)" = 2 ] && break
+    kill -0 "$other_pid" 2>/dev/null || fail "the --new-instance player ended (see $out/other.log)"
+    sleep 0.1
+  done
+  [ "$(xdotool search --name '^Larkspin\[one\]$' | wc -l)" = 2 ] || fail "--new-instance showed no second window"
+  note "--new-instance runs a second player beside the first"
+  kill -TERM "$other_pid"; wait "$other_pid"; status=$?; other_pid=
+  [ "$status" = 0 ] || fail "the --new-instance player ended with $status"
+  ;;
+wheel-esc)
+  start_player
+  wait_scene cover "$cover" >/dev/null
+  wait_sound loud "playing at start" >/dev/null
+  xdotool mousemove $(( wx + rest_x )) $(( wy + rest_y )) click --repeat 10 --delay 80 5
+  wait_sound silent "the wheel ten notches down (volume 0)" >/dev/null
+  xdotool click --repeat 5 --delay 80 4
+  wait_sound loud "the wheel five notches up (volume 50)" >/dev/null
+  key XF86AudioPlay; wait_sound silent "the media play / pause key" >/dev/null
+  key XF86AudioPlay; wait_sound loud "the media play / pause key again" >/dev/null
+  key space; wait_sound silent "Space" >/dev/null
+  key space; wait_sound loud "Space again" >/dev/null
+  # The media volume keys back to full: the module is heard well there.
+  key --delay 100 XF86AudioRaiseVolume XF86AudioRaiseVolume XF86AudioRaiseVolume XF86AudioRaiseVolume \
+    XF86AudioRaiseVolume
+  for _ in $(seq 10); do
+    r=$(measured 1); awk -v r="$r" 'BEGIN { exit !(r > 0.3) }' && break
+  done
+  awk -v r="$r" 'BEGIN { exit !(r > 0.3) }' || fail "the volume keys did not bring the tone back to full (RMS $r)"
+  note "the media volume keys, five up (volume 100): RMS $r"
+  key XF86AudioNext; heard_module "the media next key"
+  credits=$(credits_samples)
+  click 134 27  # the maximise button: the credits
+  wait_scene credits "$credits" >/dev/null
+  note "the credits show"
+  key Escape
+  wait_scene cover "$cover" >/dev/null
+  note "Esc leads back to the cover"
+  ;;
+tray-argb)
+  start_compositor
+  start_argb_tray
+  start_player
+  wait_scene cover "$cover" >/dev/null
+  read -r ix iy < <(find_icon)
+  id=$(xdotool search --classname '^larkspin-tray$' | head -1)
+  depth=$(xwininfo -id "$id" | sed -n 's/.*Depth: *//p')
+  size=$(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+  [ "$depth" = 32 ] || fail "the icon window has depth $depth on a tray that offers 32"
+  note "the icon: a window of depth $depth, $size at $ix,$iy"
+  sleep 1
+  f=$(shot tray)
+  convert "$f" -crop "40x36+$(( ix - 8 ))+$(( iy - 6 ))" +repage -scale 800% "$out/tray-argb-icon.png"
+  # colour X Y: the screen's colour there as RRGGBB.
+  colour() { convert "$f" -crop "1x1+$1+$2" +repage -depth 8 txt:- | grep -oE '#[0-9A-F]{6}' | head -1 | tr -d '#'; }
+  corner=$(colour $(( ix + 1 )) $(( iy + 1 )))
+  centre=$(colour $(( ix + ${size%x*} / 2 )) $(( iy + ${size#*x} / 2 + 4 )))
+  note "the panel: $panel_colour; the icon's corner: $corner, its centre: $centre"
+  [ "$corner" = "$panel_colour" ] || fail "the icon's transparent corner shows $corner, not the panel's $panel_colour"
+  [ "$centre" != "$panel_colour" ] || fail "the icon is not drawn"
   ;;
 *)
   fail "unknown mode $mode"

@@ -244,20 +244,24 @@ TEST(Init, FailsWithoutAnOutputDeviceAndLoadsThenFail) {
   EXPECT_EQ(engine.volume(), kVolumeUnavailable);
 }
 
-TEST(MasterVolume, ScalesTheOutputAndStaysInRange) {
+TEST(MasterVolume, FollowsTheLoudnessCurveAndStaysInRange) {
   auto engine = offlineEngine();
   EXPECT_EQ(engine->volume(), 100u);
   const ChannelHandle h = engine->createStream(fixture("dc-half.wav"));
   ASSERT_TRUE(engine->play(h, true));
-  ASSERT_TRUE(engine->setVolume(40));
-  EXPECT_EQ(engine->volume(), 40u);
+  // The cube of the fraction: even steps of ten are even steps of loudness.
+  struct Case {
+    std::uint32_t volume;
+    float level;  // of the 0.5 DC input
+  };
+  for (const Case c : {Case{100, 0.5f}, Case{50, 0.0625f}, Case{40, 0.032f}, Case{10, 0.0005f}, Case{0, 0.0f}}) {
+    ASSERT_TRUE(engine->setVolume(c.volume));
+    EXPECT_EQ(engine->volume(), c.volume);
+    const std::vector<float> out = render(*engine, 2048);
+    EXPECT_NEAR(out[out.size() - 2], c.level, 1e-6f) << "volume " << c.volume;
+  }
   EXPECT_FALSE(engine->setVolume(101));
-  EXPECT_EQ(engine->volume(), 40u);
-  const std::vector<float> out = render(*engine, 2048);
-  EXPECT_NEAR(out[out.size() - 2], 0.2f, 1e-6f);
-  ASSERT_TRUE(engine->setVolume(0));
-  const std::vector<float> muted = render(*engine, 2048);
-  EXPECT_EQ(muted[muted.size() - 2], 0.0f);
+  EXPECT_EQ(engine->volume(), 0u);
   EXPECT_EQ(engine->isActive(h), kChannelPlaying) << "the master gain never touches the channel";
 }
 

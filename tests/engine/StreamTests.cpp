@@ -88,6 +88,28 @@ TEST(Stream, ResampledPositionCountsTheFilesFrames) {
   EXPECT_NEAR(peak, 0.5f, 0.05f);
 }
 
+TEST(PlayTime, CountsAStreamAtItsOwnRateAndAModuleBySongTime) {
+  auto engine = offlineEngine();
+  const ChannelHandle stream = engine->createStream(fixture("tone-48k-mono.ogg"));
+  ASSERT_TRUE(engine->setPosition(stream, 24000u * 4));
+  PlayTime time = engine->playTime(stream);
+  EXPECT_DOUBLE_EQ(time.length, 3.0);
+  EXPECT_DOUBLE_EQ(time.position, 0.5) << "half a second of 48 kHz frames, whatever the output rate";
+
+  const ChannelHandle module = engine->loadModule(kS3m);
+  ASSERT_TRUE(engine->play(module, true));
+  render(*engine, kRate);
+  time = engine->playTime(module);
+  EXPECT_GT(time.length, 10.0);
+  EXPECT_NEAR(time.position, 1.0, 0.05) << "one second rendered";
+
+  for (const ChannelHandle bad : {kNoChannel, ChannelHandle{9999}}) {
+    time = engine->playTime(bad);
+    EXPECT_LT(time.length, 0.0);
+    EXPECT_LT(time.position, 0.0);
+  }
+}
+
 TEST(Stream, Mp3SeeksAndPlays) {
   auto engine = offlineEngine();
   const ChannelHandle h = engine->createStream(fixture("tone-44k.mp3"));

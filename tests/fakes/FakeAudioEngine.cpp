@@ -163,6 +163,12 @@ bool FakeAudioEngine::setPosition(ChannelHandle h, uint64_t pos) {
   return true;
 }
 
+PlayTime FakeAudioEngine::playTime(ChannelHandle h) {
+  const Channel* c = find(h);
+  if (c == nullptr) return {};
+  return {static_cast<double>(c->length) * secondsPerUnit, static_cast<double>(c->position) * secondsPerUnit};
+}
+
 int32_t FakeAudioEngine::fftData(ChannelHandle h, std::span<float, kFftBins> out) {
   if (find(h) == nullptr || !spectrum) return kFftFailed;
   std::copy(spectrum->begin(), spectrum->end(), out.begin());

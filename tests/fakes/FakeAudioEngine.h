@@ -53,6 +53,8 @@ class FakeAudioEngine final : public AudioEngine {
   // Files that load but never sound (producedSound stays false); every
   // other channel counts as having sounded once it was played.
   std::set<std::string> silentFiles;
+  // playTime's seconds per unit of length and position (bytes or orders).
+  double secondsPerUnit = 0.001;
   // Runs inside init (to look at the world at that moment).
   std::function<void()> onInit;
 
@@ -97,6 +99,7 @@ class FakeAudioEngine final : public AudioEngine {
   bool slideAttributes(ChannelHandle h, int32_t rate, int32_t volume, int32_t pan, uint32_t ms) override;
   [[nodiscard]] uint64_t position(ChannelHandle h) override;
   bool setPosition(ChannelHandle h, uint64_t pos) override;
+  [[nodiscard]] PlayTime playTime(ChannelHandle h) override;
   [[nodiscard]] int32_t fftData(ChannelHandle h, std::span<float, kFftBins> out) override;
   [[nodiscard]] uint32_t volume() override { return masterVolume; }
   bool setVolume(uint32_t volume) override;

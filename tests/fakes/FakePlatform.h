@@ -53,6 +53,7 @@ class FakePlatform final : public Platform {
   // false: `presents` holds only what the window shows now, updated in
   // place as a real window's buffer is (for measurements).
   bool keepPresentHistory = true;
+  bool otherPlayerRunning = false;  // handOffToRunningPlayer's answer
   // runUntilWindowGone gives up after this many ticks (a core that never
   // ends must not hang its test).
   int maxTicks = 100000;
@@ -73,6 +74,12 @@ class FakePlatform final : public Platform {
   int lightCloses = 0;
   std::vector<std::string> openedAddresses;
   std::vector<std::pair<std::string, std::string>> messageBoxes;  // text, caption
+  struct ShownMenu {
+    std::vector<MenuItem> items;
+    ScreenPoint at;
+  };
+  std::vector<ShownMenu> menus;
+  int handOffs = 0;
   std::vector<Call> calls;  // the order of window-affecting calls
   WindowSpec createdWith;
   int ticksFired = 0;
@@ -121,6 +128,13 @@ class FakePlatform final : public Platform {
   bool addTrayIcon(std::string_view tip) override;
   void removeTrayIcon() override;
   [[nodiscard]] bool trayIconShown() const { return trayShown_; }
+  void showMenu(std::span<const MenuItem> items, ScreenPoint at) override {
+    if (exists_) menus.push_back({{items.begin(), items.end()}, at});
+  }
+  [[nodiscard]] bool handOffToRunningPlayer() override {
+    ++handOffs;
+    return otherPlayerRunning;
+  }
   void runUntilWindowGone() override;
   void post(std::function<void()> fn) override { posted_.post(std::move(fn)); }
   void postMessage(Message message, uintptr_t wParam, intptr_t lParam) override;

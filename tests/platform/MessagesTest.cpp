@@ -2,6 +2,7 @@
 #include "platform/Messages.h"
 #include "platform/x11/KeyMap.h"
 
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,15 @@ TEST(PointParam, CoordinatesBeyondSixteenBitsWrapAsOnWindows) {
   EXPECT_EQ(pointParamY(packPointParam(0, -40000)), -40000 + 65536);
 }
 
+TEST(WheelParam, CarriesASignedRotationBesideTheKeys) {
+  for (const int32_t rotation : {120, -120, 240, -360, 1, -1}) {
+    const uintptr_t wParam = wheelParam(rotation, MouseKey::Shift | MouseKey::Left);
+    EXPECT_EQ(wheelRotation(wParam), rotation);
+    EXPECT_EQ(wParam & 0xFFFFu, MouseKey::Shift | MouseKey::Left);
+  }
+  EXPECT_EQ(wheelParam(-120, 0), 0xFF880000u) << "WM_MOUSEWHEEL's layout";
+}
+
 TEST(MessageNumbers, AreTheWindowsOnes) {
   EXPECT_EQ(static_cast<uint32_t>(Message::Create), 0x0001u);
   EXPECT_EQ(static_cast<uint32_t>(Message::Close), 0x0010u);
@@ -44,6 +54,9 @@ TEST(MessageNumbers, AreTheWindowsOnes) {
   EXPECT_EQ(static_cast<uint32_t>(Message::LButtonUp), 0x0202u);
   EXPECT_EQ(static_cast<uint32_t>(Message::RButtonUp), 0x0205u);
   EXPECT_EQ(static_cast<uint32_t>(Message::TrayNotify), 1024u);
+  EXPECT_EQ(static_cast<uint32_t>(Message::Command), 0x0111u);
+  EXPECT_EQ(static_cast<uint32_t>(Message::MButtonUp), 0x0208u);
+  EXPECT_EQ(static_cast<uint32_t>(Message::MouseWheel), 0x020Au);
   EXPECT_EQ(SysCommand::Minimize, 0xF020u);
   EXPECT_EQ(SysCommand::Close, 0xF060u);
   EXPECT_EQ(SysCommand::Restore, 0xF120u);
@@ -67,6 +80,10 @@ TEST(KeyMap, MapsThePlayersKeysAndTheirNeighbours) {
       {XK_KP_Add, 0x6B},     {XK_KP_Subtract, 0x6D}, {XK_plus, 0xBB},     {XK_minus, 0xBD},
       {XK_Shift_L, 0x10},    {XK_Control_R, 0x11}, {XK_Caps_Lock, 0x14},  {XK_Num_Lock, 0x90},
       {XK_Scroll_Lock, 0x91}, {XK_Pause, 0x13},
+      // The multimedia keys, as Windows numbers them.
+      {XF86XK_AudioPlay, 0xB3}, {XF86XK_AudioPause, 0xB3}, {XF86XK_AudioStop, 0xB2},
+      {XF86XK_AudioNext, 0xB0}, {XF86XK_AudioPrev, 0xB1}, {XF86XK_AudioRaiseVolume, 0xAF},
+      {XF86XK_AudioLowerVolume, 0xAE}, {XF86XK_AudioMute, 0xAD},
   };
   for (const KeyCase& c : cases) {
     EXPECT_EQ(x11::virtualKeyFromKeysym(c.keysym), c.virtualKey) << std::hex << "keysym 0x" << c.keysym;

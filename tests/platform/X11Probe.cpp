@@ -46,6 +46,10 @@ const char* messageName(Message message) {
     case Message::LButtonUp: return "LButtonUp";
     case Message::RButtonDown: return "RButtonDown";
     case Message::RButtonUp: return "RButtonUp";
+    case Message::MButtonDown: return "MButtonDown";
+    case Message::MButtonUp: return "MButtonUp";
+    case Message::MouseWheel: return "MouseWheel";
+    case Message::Command: return "Command";
     case Message::TrayNotify: return "TrayNotify";
   }
   return "?";

@@ -40,6 +40,7 @@ class FakeAudioEngine final : public AudioEngine {
   }
   std::uint64_t position(ChannelHandle) override { return kPositionError; }
   bool setPosition(ChannelHandle, std::uint64_t) override { return false; }
+  PlayTime playTime(ChannelHandle) override { return {}; }
   std::int32_t fftData(ChannelHandle h, std::span<float, kFftBins> out) override {
     lastChannel = h;
     // A failing request scribbles over the buffer: the caller must not use it.

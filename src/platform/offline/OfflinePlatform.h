@@ -85,6 +85,10 @@ class OfflinePlatform final : public Platform {
   [[nodiscard]] bool hasTray() const override { return false; }
   bool addTrayIcon(std::string_view /*tip*/) override { return false; }
   void removeTrayIcon() override {}
+  // Nobody is there to choose.
+  void showMenu(std::span<const MenuItem> /*items*/, ScreenPoint /*at*/) override {}
+  // Offline frames never meet another player.
+  [[nodiscard]] bool handOffToRunningPlayer() override { return false; }
 
   void runUntilWindowGone() override;
   void post(std::function<void()> fn) override { posted_.post(std::move(fn)); }

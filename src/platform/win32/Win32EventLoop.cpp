@@ -6,7 +6,6 @@ namespace larkspin::win32 {
 
 namespace {
 
-constexpr const char* kPostWindowClass = "LarkspinPostedWork";
 // Sent to the message-only window: run the posted functions.
 constexpr UINT kRunPostedMessage = WM_APP + 1;
 
@@ -32,6 +31,10 @@ thread_local Win32Platform* t_timerOwner = nullptr;
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_COMMAND:
     case kTrayCallbackMessage: return true;
     default: return false;
   }
@@ -156,6 +159,10 @@ void Win32Platform::createPostWindow() {
 LRESULT CALLBACK Win32Platform::postWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kRunPostedMessage) {
     if (Win32Platform* platform = platformOf(window); platform != nullptr) (void)platform->posted_.runAll();
+    return 0;
+  }
+  if (message == kRaisePlayerMessage) {
+    if (Win32Platform* platform = platformOf(window); platform != nullptr) platform->onRaiseRequest();
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);

@@ -30,6 +30,12 @@
 
 namespace larkspin::win32 {
 
+// The class of each player's message-only window, which runs the posted
+// functions; a later start finds the running player through it.
+inline constexpr const char* kPostWindowClass = "LarkspinPostedWork";
+// Sent to that window by a later start: come to the front.
+inline constexpr UINT kRaisePlayerMessage = WM_APP + 2;
+
 class Win32Platform final : public Platform {
  public:
   Win32Platform();
@@ -83,6 +89,9 @@ class Win32Platform final : public Platform {
   void closeKeyboardLights() override;
   [[nodiscard]] std::optional<uint32_t> lockStates() const override;
 
+  void showMenu(std::span<const MenuItem> items, ScreenPoint at) override;
+  [[nodiscard]] bool handOffToRunningPlayer() override;
+
   void openWebAddress(std::string_view url) override;
   bool messageBox(std::string_view text, std::string_view caption) override;
 
@@ -98,12 +107,15 @@ class Win32Platform final : public Platform {
   intptr_t deliver(Message message, uintptr_t wParam, intptr_t lParam);
   void setPlacement(UINT showCommand);
   void onTaskbarCreated();
+  // Win32Desktop.cpp: a later start asked this player to come to the front.
+  void onRaiseRequest();
 
   HINSTANCE instance_ = nullptr;
   LayeredWindowApi layeredApi_;
   std::optional<DibSection> picture_;
   std::atomic<HWND> window_{nullptr};
   WindowHandle postWindow_;
+  KernelHandle instanceMutex_;  // held while this is the player later starts find
   UINT_PTR timer_ = 0;
   TrayIcon tray_;
   HICON icon_ = nullptr;

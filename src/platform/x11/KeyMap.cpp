@@ -2,6 +2,7 @@
 
 #include "platform/Messages.h"
 
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -17,7 +18,7 @@ struct KeyPair {
 };
 
 // Sorted by keysym for the binary search below.
-constexpr std::array<KeyPair, 56> kTable{{
+constexpr std::array<KeyPair, 64> kTable{{
     {XK_space, VirtualKey::Space},
     {XK_plus, VirtualKey::OemPlus},
     {XK_comma, VirtualKey::OemComma},
@@ -74,6 +75,15 @@ constexpr std::array<KeyPair, 56> kTable{{
     {XK_Caps_Lock, VirtualKey::Capital},
     {XK_Shift_Lock, VirtualKey::Capital},
     {XK_Delete, VirtualKey::Delete},
+    // The multimedia keys; Windows has one play / pause key.
+    {XF86XK_AudioLowerVolume, VirtualKey::VolumeDown},
+    {XF86XK_AudioMute, VirtualKey::VolumeMute},
+    {XF86XK_AudioRaiseVolume, VirtualKey::VolumeUp},
+    {XF86XK_AudioPlay, VirtualKey::MediaPlayPause},
+    {XF86XK_AudioStop, VirtualKey::MediaStop},
+    {XF86XK_AudioPrev, VirtualKey::MediaPrevTrack},
+    {XF86XK_AudioNext, VirtualKey::MediaNextTrack},
+    {XF86XK_AudioPause, VirtualKey::MediaPlayPause},
 }};
 
 static_assert(std::is_sorted(kTable.begin(), kTable.end(),

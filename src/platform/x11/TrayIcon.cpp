@@ -38,21 +38,62 @@ constexpr long kXembedMapped = 1;
   return count > 0 ? holder.get() : nullptr;
 }
 
-// A premultiplied picture pixel laid on a mid grey, for a tray without alpha.
-[[nodiscard]] uint32_t onGrey(uint32_t pixel) {
+// Where a tray without alpha shows nothing that can be read back.
+constexpr uint32_t kStandInBackground = 0x808080;
+
+// A premultiplied picture pixel laid over an opaque background pixel.
+[[nodiscard]] uint32_t over(uint32_t pixel, uint32_t background) {
   const uint32_t a = pixel >> 24;
   uint32_t out = 0;
   for (uint32_t shift = 0; shift < 24; shift += 8) {
     const uint32_t c = (pixel >> shift) & 0xFF;
-    out |= ((c * a + 0x80 * (255 - a)) / 255) << shift;
+    const uint32_t b = (background >> shift) & 0xFF;
+    out |= std::min<uint32_t>(255, c + b * (255 - a) / 255) << shift;
   }
   return out;
 }
+
+// An image that Xlib made and owns, pixels included.
+struct ImageDestroyer {
+  void operator()(XImage* image) const {
+    if (image != nullptr) XDestroyImage(image);
+  }
+};
+using OwnedImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
 
 [[nodiscard]] uint32_t premultipliedPixel(uint32_t pixel) {
   const uint32_t a = pixel >> 24;
   uint32_t out = a << 24;
   for (uint32_t shift = 0; shift < 24; shift += 8) out |= ((((pixel >> shift) & 0xFF) * a) / 255) << shift;
+  return out;
+}
+
+// The picture (straight alpha) at side x side, premultiplied. Each pixel is
+// the mean of the source pixels it covers, so a picture made smaller keeps
+// its soft edges; a larger one repeats pixels.
+[[nodiscard]] std::vector<uint32_t> scaledPicture(const Surface& picture, size_t side) {
+  const auto width = static_cast<size_t>(picture.width());
+  const auto height = static_cast<size_t>(picture.height());
+  std::vector<uint32_t> out(side * side);
+  for (size_t y = 0; y < side; ++y) {
+    const size_t y0 = y * height / side;
+    const size_t y1 = std::max(y0 + 1, (y + 1) * height / side);
+    for (size_t x = 0; x < side; ++x) {
+      const size_t x0 = x * width / side;
+      const size_t x1 = std::max(x0 + 1, (x + 1) * width / side);
+      std::array<uint32_t, 4> sums{};
+      for (size_t sy = y0; sy < y1; ++sy) {
+        for (size_t sx = x0; sx < x1; ++sx) {
+          const uint32_t pixel = premultipliedPixel(picture.at(static_cast<int32_t>(sx), static_cast<int32_t>(sy)));
+          for (size_t c = 0; c < 4; ++c) sums[c] += (pixel >> (8 * c)) & 0xFF;
+        }
+      }
+      const auto count = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+      uint32_t mean = 0;
+      for (size_t c = 0; c < 4; ++c) mean |= ((sums[c] + count / 2) / count) << (8 * c);
+      out[y * side + x] = mean;
+    }
+  }
   return out;
 }
 
@@ -173,16 +214,8 @@ const Surface* TrayIcon::pictureFor(int side) const {
 void TrayIcon::draw() {
   const Surface* picture = pictureFor(side_);
   if (!window_ || picture == nullptr || side_ <= 0) return;
-  const auto side = static_cast<size_t>(side_);
-  std::vector<uint32_t> pixels(side * side);
-  for (size_t y = 0; y < side; ++y) {
-    for (size_t x = 0; x < side; ++x) {
-      const auto sx = static_cast<int32_t>(x * static_cast<size_t>(picture->width()) / side);
-      const auto sy = static_cast<int32_t>(y * static_cast<size_t>(picture->height()) / side);
-      const uint32_t pixel = picture->at(sx, sy);
-      pixels[y * side + x] = depth_ == 32 ? premultipliedPixel(pixel) : onGrey(pixel);
-    }
-  }
+  std::vector<uint32_t> pixels = scaledPicture(*picture, static_cast<size_t>(side_));
+  if (depth_ != 32) layOverBackground(pixels);
   Display* display = connection_.display();
   ImagePtr image(XCreateImage(display, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                               reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(side_),
@@ -194,6 +227,29 @@ void TrayIcon::draw() {
   XPutImage(display, window_.get(), gc_.get(), image.get(), 0, 0, (width_ - side_) / 2, (height_ - side_) / 2,
             static_cast<unsigned>(side_), static_cast<unsigned>(side_));
   (void)trap.failed();
+}
+
+// A tray without alpha shows its own background in the icon window
+// (ParentRelative). The picture is laid over what that background draws
+// there, read back from the window, so its soft edges meet the tray and no
+// square shows around it; mid grey stands in where nothing can be read.
+void TrayIcon::layOverBackground(std::vector<uint32_t>& pixels) const {
+  Display* display = connection_.display();
+  const ErrorTrap trap(display);
+  XClearWindow(display, window_.get());
+  OwnedImagePtr background(XGetImage(display, window_.get(), (width_ - side_) / 2, (height_ - side_) / 2,
+                                     static_cast<unsigned>(side_), static_cast<unsigned>(side_), AllPlanes, ZPixmap));
+  const bool readable = !trap.failed() && background && background->red_mask == 0xFF0000 &&
+                        background->green_mask == 0x00FF00 && background->blue_mask == 0x0000FF;
+  const auto side = static_cast<size_t>(side_);
+  for (size_t y = 0; y < side; ++y) {
+    for (size_t x = 0; x < side; ++x) {
+      const uint32_t under =
+          readable ? static_cast<uint32_t>(XGetPixel(background.get(), static_cast<int>(x), static_cast<int>(y)))
+                   : kStandInBackground;
+      pixels[y * side + x] = over(pixels[y * side + x], under);
+    }
+  }
 }
 
 bool TrayIcon::handle(const XEvent& event) {
@@ -237,6 +293,7 @@ bool TrayIcon::handle(const XEvent& event) {
       const bool press = event.type == ButtonPress;
       const unsigned button = event.xbutton.button;
       if (button == Button1) onClick_(static_cast<uint32_t>(press ? Message::LButtonDown : Message::LButtonUp));
+      if (button == Button2) onClick_(static_cast<uint32_t>(press ? Message::MButtonDown : Message::MButtonUp));
       if (button == Button3) onClick_(static_cast<uint32_t>(press ? Message::RButtonDown : Message::RButtonUp));
       break;
     }

@@ -20,7 +20,7 @@ namespace larkspin::x11 {
 class TrayIcon {
  public:
   // Called with the mouse message (LButtonDown / LButtonUp / RButtonDown /
-  // RButtonUp) for every click on the icon.
+  // RButtonUp / MButtonDown / MButtonUp) for every click on the icon.
   using ClickHandler = std::function<void(uint32_t mouseMessage)>;
   // Called when a docked icon loses its tray (the tray quit or crashed).
   using LostHandler = std::function<void()>;
@@ -50,6 +50,7 @@ class TrayIcon {
   void createWindow();
   void dock();
   void draw();
+  void layOverBackground(std::vector<uint32_t>& pixels) const;
   void undocked();
   [[nodiscard]] const Surface* pictureFor(int side) const;
 

@@ -8,9 +8,10 @@
 #include <X11/keysym.h>
 #include <poll.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <vector>
 
 namespace larkspin::x11 {
 
@@ -82,6 +83,11 @@ void X11Platform::dispatchEvents(Wakeup wakeup) {
     handleEvent(event);
   }
   wake_.runPending();
+  // A copy: a source may add or remove sources while it runs.
+  const std::vector<PollSource*> sources = pollSources_;
+  for (PollSource* source : sources) {
+    if (std::find(pollSources_.begin(), pollSources_.end(), source) != pollSources_.end()) source->dispatch();
+  }
   children_.reap();
   if (wakeup.signalled && signals_ && signals_->takePending()) destroyWindow();
 }
@@ -93,9 +99,13 @@ X11Platform::Wakeup X11Platform::waitForWork(Clock::duration timeout) {
   if (XEventsQueued(display, QueuedAlready) > 0) return {};
   XFlush(display);
   // A descriptor of -1 is passed over by poll.
-  std::array<pollfd, 3> fds{{{ConnectionNumber(display), POLLIN, 0},
-                             {wake_.descriptor(), POLLIN, 0},
-                             {signals_ ? signals_->descriptor() : -1, POLLIN, 0}}};
+  std::vector<pollfd> fds{{ConnectionNumber(display), POLLIN, 0},
+                          {wake_.descriptor(), POLLIN, 0},
+                          {signals_ ? signals_->descriptor() : -1, POLLIN, 0}};
+  for (PollSource* source : pollSources_) {
+    const PollSource::Request request = source->pollRequest();
+    fds.push_back({request.descriptor, request.events, 0});
+  }
   const timespec wait = toTimespec(timeout);
   while (::ppoll(fds.data(), fds.size(), &wait, nullptr) < 0 && errno == EINTR) {
   }
@@ -108,9 +118,15 @@ void X11Platform::handleEvent(XEvent& event) {
     XRefreshKeyboardMapping(&event.xmapping);
     return;
   }
+  if (menu_ && menu_->handle(event)) return;
   if (tray_ && tray_->handle(event)) return;
   if (presenter_ && presenter_->handles(event)) {
     presenter_->onCompletion(event);
+    return;
+  }
+  if (instance_ && instance_->isFrontRequest(event)) {
+    // A later start of the player: come back from the tray, to the front.
+    deliver(Message::SysCommand, SysCommand::Restore, 0);
     return;
   }
   if (!windowExists() || event.xany.window != window()) return;
@@ -215,13 +231,17 @@ void X11Platform::onMotion(XEvent& event) {
 void X11Platform::onButton(const XButtonEvent& event) {
   notePointer(event.x_root, event.y_root);
   const bool press = event.type == ButtonPress;
+  if (event.button == Button4 || event.button == Button5) {
+    if (press) onWheel(event);
+    return;
+  }
   Message message{};
   if (event.button == Button1) {
     message = press ? Message::LButtonDown : Message::LButtonUp;
   } else if (event.button == Button3) {
     message = press ? Message::RButtonDown : Message::RButtonUp;
   } else {
-    return;  // the wheel and the middle button mean nothing to the player
+    return;  // the middle button and sideways scrolling mean nothing to the player
   }
   uintptr_t keys = mouseKeys(event.state);
   keys = press ? keys | buttonKey(event.button) : keys & ~buttonKey(event.button);
@@ -230,6 +250,14 @@ void X11Platform::onButton(const XButtonEvent& event) {
     if (!windowExists()) return;
   }
   deliver(message, keys, packPointParam(event.x, event.y));
+}
+
+// X reports each notch of the wheel as a click of button 4 (away from the
+// user) or 5 (towards); Windows as one message with the rotation.
+void X11Platform::onWheel(const XButtonEvent& event) {
+  const int32_t rotation = event.button == Button4 ? kWheelDelta : -kWheelDelta;
+  deliver(Message::MouseWheel, wheelParam(rotation, mouseKeys(event.state)),
+          packPointParam(event.x_root, event.y_root));
 }
 
 void X11Platform::onClientMessage(const XClientMessageEvent& event) {

@@ -48,6 +48,8 @@ X11Platform::X11Platform(std::filesystem::path ledRoot) : ledRoot_(std::move(led
       connection_, programIcons(),
       [this](uint32_t mouseMessage) { deliver(Message::TrayNotify, 0, static_cast<intptr_t>(mouseMessage)); },
       [this] { onTrayLost(); });
+  menu_ = std::make_unique<PopupMenu>(connection_, [this](uint32_t id) { deliver(Message::Command, id, 0); });
+  instance_ = std::make_unique<InstanceSelection>(connection_);
 }
 
 X11Platform::~X11Platform() {
@@ -55,6 +57,7 @@ X11Platform::~X11Platform() {
   // The window procedure is the core's; it may be gone already.
   proc_ = nullptr;
   destroyWindow();
+  menu_.reset();
   tray_.reset();
 }
 
@@ -90,6 +93,7 @@ void X11Platform::destroyWindow() {
   destroying_ = true;
   deliver(Message::Destroy, 0, 0);
   releaseCapture();
+  if (menu_) menu_->close();
   presenter_.reset();
   window_ = MainWindow{};
   XFlush(connection_.display());
@@ -154,9 +158,26 @@ void X11Platform::showWindow(ShowCommand command) {
       setInitialState(display, window(), false);
       XMapRaised(display, window());
       visible_ = true;
+      activate();
       break;
   }
   XFlush(display);
+}
+
+// Restoring on Windows also activates the window: ask the window manager to
+// give it the focus and the top of the stack, as a direct user request (a
+// click on the icon, a second start, the desktop's media controls).
+void X11Platform::activate() {
+  if (!windowManagerRunning()) return;
+  Display* display = connection_.display();
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = window();
+  request.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = 2;  // source: a direct user action
+  request.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, connection_.root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
 }
 
 ScreenSize X11Platform::screenSize() const {
@@ -330,6 +351,31 @@ bool X11Platform::addTrayIcon(std::string_view tip) { return windowExists() && t
 void X11Platform::removeTrayIcon() {
   if (tray_) tray_->remove();
 }
+
+// --- Menus and other players ------------------------------------------------
+
+void X11Platform::showMenu(std::span<const MenuItem> items, ScreenPoint at) {
+  if (!windowExists() || !menu_) return;
+  // A held capture would keep the pointer from the menu.
+  releaseCapture();
+  // Kept on the root window: the icon may sit on any monitor.
+  Display* display = connection_.display();
+  const ScreenRect root{0, 0, DisplayWidth(display, connection_.screen()),
+                        DisplayHeight(display, connection_.screen())};
+  menu_->open(items, at, root);
+}
+
+bool X11Platform::handOffToRunningPlayer() { return instance_ && instance_->handOff(); }
+
+// --- Poll sources -------------------------------------------------------------
+
+void X11Platform::addPollSource(PollSource& source) {
+  if (std::find(pollSources_.begin(), pollSources_.end(), &source) == pollSources_.end()) {
+    pollSources_.push_back(&source);
+  }
+}
+
+void X11Platform::removePollSource(PollSource& source) { std::erase(pollSources_, &source); }
 
 // --- Messages ---------------------------------------------------------------
 

@@ -10,13 +10,19 @@
 // Layered = a 32-bit ARGB window while a compositing manager owns
 // _NET_WM_CM_S<screen> when the Platform opens. Otherwise the window is a
 // 24-bit one, cut by an XShape bounding region.
+//
+// Beside the display the loop waits on the PollSources added to it (the
+// session bus), so they run on the GUI thread too.
 #pragma once
 
 #include "platform/Platform.h"
 #include "platform/linux/ChildProcess.h"
+#include "platform/linux/PollSource.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/WakeQueue.h"
 #include "platform/x11/Cursors.h"
+#include "platform/x11/InstanceSelection.h"
+#include "platform/x11/PopupMenu.h"
 #include "platform/x11/Presenter.h"
 #include "platform/x11/TrayIcon.h"
 #include "platform/x11/WindowSetup.h"
@@ -26,10 +32,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace larkspin::x11 {
 
-class X11Platform final : public Platform {
+class X11Platform final : public Platform, public PollLoop {
  public:
   // `ledRoot`: where the kernel's LED class devices are (a stand-in tree in
   // tests).
@@ -74,6 +81,9 @@ class X11Platform final : public Platform {
   bool addTrayIcon(std::string_view tip) override;
   void removeTrayIcon() override;
 
+  void showMenu(std::span<const MenuItem> items, ScreenPoint at) override;
+  [[nodiscard]] bool handOffToRunningPlayer() override;
+
   void runUntilWindowGone() override;
   void post(std::function<void()> fn) override { wake_.post(std::move(fn)); }
   void postMessage(Message message, uintptr_t wParam, intptr_t lParam) override;
@@ -89,8 +99,12 @@ class X11Platform final : public Platform {
   void openWebAddress(std::string_view url) override;
   bool messageBox(std::string_view text, std::string_view caption) override;
 
+  void addPollSource(PollSource& source) override;
+  void removePollSource(PollSource& source) override;
+
   // One pass of the loop without the tick: handles every X event already
-  // queued and the posted functions (for tests that drive the window).
+  // queued, the posted functions and the poll sources (for tests that drive
+  // the window).
   void dispatchPending() { dispatchEvents({true, true}); }
 
  private:
@@ -111,6 +125,7 @@ class X11Platform final : public Platform {
   void onKeyRelease(const XKeyEvent& event);
   void onMotion(XEvent& event);
   void onButton(const XButtonEvent& event);
+  void onWheel(const XButtonEvent& event);
   void onClientMessage(const XClientMessageEvent& event);
   void notePointer(int rootX, int rootY) { pointer_ = ScreenPoint{rootX, rootY}; }
   void onDestroyed();
@@ -126,6 +141,7 @@ class X11Platform final : public Platform {
   [[nodiscard]] bool windowManagerRunning() const;
   void combineShape(int kind, std::span<const RowRun> runs);
   void onTrayLost();
+  void activate();
 
   XConnection connection_;
   std::filesystem::path ledRoot_;
@@ -133,6 +149,9 @@ class X11Platform final : public Platform {
   VisualChoice visual_;
   std::optional<Cursors> cursors_;
   std::unique_ptr<TrayIcon> tray_;
+  std::unique_ptr<PopupMenu> menu_;
+  std::unique_ptr<InstanceSelection> instance_;
+  std::vector<PollSource*> pollSources_;
   MainWindow window_;
   std::unique_ptr<Presenter> presenter_;
   int32_t width_ = 0;

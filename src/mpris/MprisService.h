@@ -1,0 +1,80 @@
+// The player on the session bus as an MPRIS 2 media player, so that the
+// desktop's media keys and widgets and tools such as playerctl reach it:
+// org.mpris.MediaPlayer2 (Raise, Quit, Identity, DesktopEntry) and
+// org.mpris.MediaPlayer2.Player (Play, Pause, PlayPause, Stop, Next,
+// Previous, Seek, SetPosition, Volume, PlaybackStatus, Metadata, ...), each
+// request mapped onto the player's MediaControls.
+//
+// The bus connection is a PollSource of the player's own event loop: all of
+// it runs on the GUI thread, and nothing waits on the bus. What changes in
+// the player (a new track, play / pause, the volume) is seen by comparing
+// its state a few times a second, and announced with PropertiesChanged; a
+// jump of the position with Seeked.
+#pragma once
+
+#include "app/MediaControls.h"
+#include "mpris/BusHandles.h"
+#include "platform/linux/PollSource.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace larkspin::mpris {
+
+class MprisService final : public MediaRemote, public PollSource {
+ public:
+  // Connects to the session bus and offers the player there, under the
+  // desktop entry's name `desktopEntry` (the .desktop file's name without
+  // its extension). Null when there is no session bus to reach.
+  [[nodiscard]] static std::unique_ptr<MprisService> open(MediaControls& controls, PollLoop& loop,
+                                                          std::string desktopEntry);
+  ~MprisService() override;
+
+  [[nodiscard]] Request pollRequest() override;
+  void dispatch() override;
+
+  // The bus name the player holds; empty until the bus has granted one.
+  [[nodiscard]] const std::string& busName() const { return busName_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  MprisService(MediaControls& controls, PollLoop& loop, BusPtr bus, std::string desktopEntry);
+  [[nodiscard]] bool offer();
+  void requestName(const std::string& name);
+  void disconnect();
+  void publishChanges();
+  void announceSeek(const MediaState& state);
+
+  // sd-bus callbacks; userdata is the service.
+  static int onNameReply(sd_bus_message* reply, void* userdata, sd_bus_error* error);
+  static int getRootProperty(sd_bus* bus, const char* path, const char* interface, const char* property,
+                             sd_bus_message* reply, void* userdata, sd_bus_error* error);
+  static int getPlayerProperty(sd_bus* bus, const char* path, const char* interface, const char* property,
+                               sd_bus_message* reply, void* userdata, sd_bus_error* error);
+  static int setVolume(sd_bus* bus, const char* path, const char* interface, const char* property,
+                       sd_bus_message* value, void* userdata, sd_bus_error* error);
+  static int onRootMethod(sd_bus_message* call, void* userdata, sd_bus_error* error);
+  static int onPlayerMethod(sd_bus_message* call, void* userdata, sd_bus_error* error);
+  static int onSeek(sd_bus_message* call, void* userdata, sd_bus_error* error);
+  static int onSetPosition(sd_bus_message* call, void* userdata, sd_bus_error* error);
+  static int onOpenUri(sd_bus_message* call, void* userdata, sd_bus_error* error);
+
+  MediaControls& controls_;
+  PollLoop& loop_;
+  BusPtr bus_;
+  std::string desktopEntry_;
+  std::string busName_;
+  std::string requestedName_;
+  SlotPtr rootObject_;
+  SlotPtr playerObject_;
+  SlotPtr nameRequest_;
+  bool triedInstanceName_ = false;
+  // What the bus was last told, and when the player is next looked at.
+  std::optional<MediaState> published_;
+  Clock::time_point nextLook_{};
+  Clock::time_point publishedAt_{};
+};
+
+}  // namespace larkspin::mpris
