@@ -1,14 +1,15 @@
 // Larkspin's entry point on Linux: the command line, the music folder, the
-// X11 platform (whose layered() decides, once, between the per-pixel-alpha
-// window and the shaped one) and the sound engine on the default output,
-// handed to the player's process life.
+// skin (the one a disk carries, else the built-in one), the X11 platform
+// (whose layered() decides, once, between the per-pixel-alpha window and
+// the shaped one) and the sound engine on the default output, handed to the
+// player's process life.
 #include "app/CommandLine.h"
 #include "app/PlayerProcess.h"
 #include "app/ProblemReport.h"
 #include "engine/SoundEngine.h"
-#include "platform/EmbeddedArchive.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SkinArchive.h"
 #include "playlist/DiskFolder.h"
 
 #include <cstdio>
@@ -52,9 +53,13 @@ int main(int argc, char** argv) {
     case PlayerCommandLine::Action::Play: break;
   }
   if (!enterMusicFolder(chooseMusicFolder(line.folder, programFolder()))) return kExitCannotStart;
+  const SkinArchiveChoice skin = skinArchive();
+  if (skin.carried == CarriedStatus::Damaged) {
+    reportProblem("the skin this program carries is damaged; the built-in one shows.");
+  }
   // The platform outlives the engine: the engine's end notices are posted
   // to it until the mixer thread has stopped.
   const std::unique_ptr<Platform> platform = openPlatform();
   engine::SoundEngine soundEngine;
-  return runPlayerProcess({*platform, soundEngine, embeddedArchive(), "."});
+  return runPlayerProcess({*platform, soundEngine, skin.bytes, "."});
 }
