@@ -219,19 +219,9 @@ f=$(wait_scene cover "$cover")
 window_crop "$f" "$out/disk-cover.png"
 note "the maker's cover shows ($(wc -l <<<"$cover") static pixels match it, the shipped cover's do not)"
 
-f=$(wait_sound loud "the playlist's first track, the module")
-p=$(pitch "$f")
-awk -v p="$p" 'BEGIN { exit (p > 400 && p < 480) }' || fail "the tone (at $p Hz) came first, against the playlist"
-note "its rough pitch: $p Hz"
+heard module "the playlist's first track, the module"
 key b
-heard=
-for _ in $(seq 40); do
-  f=$(record 1); r=$(rms "$f"); p=$(pitch "$f")
-  if is_loud "$r" && awk -v p="$p" 'BEGIN { exit !(p > 400 && p < 480) }'; then heard=1; break; fi
-  rm -f "$f"
-done
-[ -n "$heard" ] || fail "after B (next) the 440 Hz tone is not heard (last: RMS $r, pitch $p Hz)"
-note "B (next), the tone: RMS $r, rough pitch $p Hz"
+heard tone "B (next), the tone"
 
 [ "$(xprop -id "$wid" _NET_WM_NAME | sed 's/^[^=]*= //')" = "\"$title\"" ] || fail "the window is not named $title"
 icon=

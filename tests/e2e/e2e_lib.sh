@@ -340,16 +340,19 @@ wait_exit() {
   [ "$status" = "$want" ] || fail "$1: the player ended with status $status, not $want"
   note "$1: the player ended with status $status"
 }
-# heard_module WHAT: the module (loud, not the 440 Hz tone) is heard within 40 s.
-heard_module() {
-  local f r p
+# heard tone|module WHAT: within 40 s, a loud recording whose rough pitch
+# is (tone) or is not (module) the fixtures' 440 Hz tone.
+heard() {
+  local f r p tone
+  tone=$([ "$1" = tone ] && echo 1 || echo 0)
   for _ in $(seq 40); do
     f=$(record 1); r=$(rms "$f"); p=$(pitch "$f")
-    if is_loud "$r" && awk -v p="$p" 'BEGIN { exit (p > 400 && p < 480) }'; then
-      note "$1: RMS $r, rough pitch $p Hz"; return 0
+    if is_loud "$r" && awk -v p="$p" -v tone="$tone" 'BEGIN { exit !((p > 400 && p < 480) == tone) }'; then
+      note "$2: RMS $r, rough pitch $p Hz"; return 0
     fi
     rm -f "$f"
   done
-  fail "$1: the module is not heard (last: RMS $r, pitch $p Hz)"
+  fail "$2: the $1 is not heard (last: RMS $r, pitch $p Hz)"
 }
+heard_module() { heard module "$1"; }
 

@@ -10,7 +10,6 @@
 #include "PictureFiles.h"
 #include "SkinAssembly.h"
 #include "StagedOutput.h"
-#include "platform/EmbeddedArchive.h"
 
 #include <array>
 #include <cstdio>
@@ -118,12 +117,8 @@ struct DataMapJob {
 // The skin the preview shows: the kit's own, or the folder's, with the map.
 [[nodiscard]] std::optional<std::vector<std::byte>> previewSkin(const DataMapJob& job, const Picture& map,
                                                                 std::vector<std::string>& problems) {
-  std::string problem;
-  const std::optional<SkinFileSet> shipped = skinFilesOf(embeddedArchive(), problem);
-  if (!shipped) {
-    problems.push_back("this kit's own skin: " + problem);
-    return std::nullopt;
-  }
+  const std::optional<SkinFileSet> shipped = kitSkinFiles(problems);
+  if (!shipped) return std::nullopt;
   SkinFolder folder;
   if (job.skin) folder = readSkinFolder(*job.skin, problems);
   const SkinSlot* slot = findSlot(job.closing ? "postcoverdata" : "coverdata");
@@ -133,6 +128,7 @@ struct DataMapJob {
   if (!problems.empty()) return std::nullopt;
   const std::optional<SkinFileSet> files = assembleSkin(*shipped, folder, settings, problems);
   if (!files) return std::nullopt;
+  std::string problem;
   std::optional<std::vector<std::byte>> archive = packSkin(*files, problem);
   if (!archive) problems.push_back(problem);
   return archive;
@@ -154,6 +150,16 @@ struct DataMapJob {
   return false;
 }
 
+// The map as OUT stores it: a PNG opaque, so that image editors show its
+// colours (the kit clears the alpha again when it packs it); a TGA as the
+// player's files are, alpha 0.
+[[nodiscard]] Picture asStored(Picture map, PictureFormat format) {
+  if (format == PictureFormat::Png) {
+    for (uint32_t& pixel : map.pixels) pixel |= 0xFF000000u;
+  }
+  return map;
+}
+
 }  // namespace
 
 int runDataMap(Args args) {
@@ -169,7 +175,9 @@ int runDataMap(Args args) {
   std::optional<BuiltDataMap> built = job ? buildDataMap(job->sources, job->names, problems) : std::nullopt;
   std::string problem;
   const std::unique_ptr<StagedFile> out = built ? StagedFile::create(job->output, problem) : nullptr;
-  const bool written = out && writePicture(out->staging(), *pictureFormatOf(job->output), built->map, problem) &&
+  const bool written = out &&
+                       writePicture(out->staging(), *pictureFormatOf(job->output),
+                                    asStored(built->map, *pictureFormatOf(job->output)), problem) &&
                        (!job->preview || writePreview(*job, built->map, problems)) && out->commit(problem);
   if (!problem.empty()) problems.push_back(problem);
   if (!written) {

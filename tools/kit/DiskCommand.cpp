@@ -58,10 +58,13 @@ constexpr std::array<std::string_view, 5> kOptions = {"--music", "--skin", "--ti
 constexpr std::string_view kPlayerName = "larkspin";
 
 [[nodiscard]] std::optional<fs::path> playerToCopy(const OptionArgs& split, std::string& problem) {
-  if (const auto given = split.value("--player")) return fs::path(*given);
-  const std::optional<std::string> folder = programFolder();
-  const fs::path beside = fs::path(folder.value_or(".")) / kPlayerName;
   std::error_code error;
+  if (const auto given = split.value("--player")) {
+    if (fs::is_regular_file(*given, error)) return fs::path(*given);
+    problem = std::string(*given) + ": no player there";
+    return std::nullopt;
+  }
+  const fs::path beside = fs::path(programFolder().value_or(".")) / kPlayerName;
   if (fs::is_regular_file(beside, error)) return beside;
   problem = "no player beside the kit at " + beside.string() + "; name one with --player";
   return std::nullopt;

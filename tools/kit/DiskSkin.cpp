@@ -1,20 +1,23 @@
 #include "DiskSkin.h"
 
 #include "OfflinePlayer.h"
-#include "SkinAssembly.h"
 #include "platform/EmbeddedArchive.h"
 
 #include <cstdio>
 
 namespace larkspin::kit {
 
-std::optional<DiskSkin> makeDiskSkin(const SkinRequest& request, std::vector<std::string>& problems) {
+std::optional<SkinFileSet> kitSkinFiles(std::vector<std::string>& problems) {
   std::string problem;
-  const std::optional<SkinFileSet> shipped = skinFilesOf(embeddedArchive(), problem);
-  if (!shipped) {
-    problems.push_back("this kit's own skin: " + problem);
-    return std::nullopt;
-  }
+  std::optional<SkinFileSet> files = skinFilesOf(embeddedArchive(), problem);
+  if (!files) problems.push_back("this kit's own skin: " + problem);
+  return files;
+}
+
+std::optional<DiskSkin> makeDiskSkin(const SkinRequest& request, std::vector<std::string>& problems) {
+  const std::optional<SkinFileSet> shipped = kitSkinFiles(problems);
+  if (!shipped) return std::nullopt;
+  std::string problem;
   SkinFolder folder;
   if (request.folder) {
     std::error_code error;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DiskSettings.h"
+#include "SkinAssembly.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -27,6 +28,10 @@ struct DiskSkin {
   // False when the request changes nothing of the kit's own skin.
   bool ownSkin = false;
 };
+
+// The files of the skin this kit carries; nothing, with a problem, when
+// the kit was built without one.
+[[nodiscard]] std::optional<SkinFileSet> kitSkinFiles(std::vector<std::string>& problems);
 
 // Every problem is listed, one line each, and nothing is returned then.
 [[nodiscard]] std::optional<DiskSkin> makeDiskSkin(const SkinRequest& request, std::vector<std::string>& problems);

@@ -1,8 +1,8 @@
-// A picture as skin files keep it: straight (not premultiplied) colour, one
-// 32-bit value per pixel with blue in the low byte and alpha in the top
-// byte, rows top-down without gaps.
+// A disk maker's picture as the kit holds it: a StraightImage that knows
+// whether its file had an alpha channel.
 #pragma once
 
+#include "gfx/StraightImage.h"
 #include "platform/PixelTypes.h"
 
 #include <cstdint>
@@ -10,23 +10,11 @@
 
 namespace larkspin::kit {
 
-struct Picture {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::vector<uint32_t> pixels;
+struct Picture : StraightImage {
+  using StraightImage::StraightImage;
   bool hasAlpha = true;  // the file it came from had an alpha channel
 
-  Picture() = default;
-  Picture(int32_t w, int32_t h) : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0u) {}
-
-  [[nodiscard]] uint32_t at(int32_t x, int32_t y) const { return pixels[index(x, y)]; }
-  uint32_t& at(int32_t x, int32_t y) { return pixels[index(x, y)]; }
   [[nodiscard]] PixelView view() const { return {pixels, width, height}; }
-
- private:
-  [[nodiscard]] size_t index(int32_t x, int32_t y) const {
-    return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
-  }
 };
 
 [[nodiscard]] constexpr uint32_t alphaOf(uint32_t pixel) { return pixel >> 24; }

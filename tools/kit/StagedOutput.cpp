@@ -25,6 +25,14 @@ namespace {
   return path.string() + ": " + error.message();
 }
 
+// Moves what was staged to its target in one rename.
+[[nodiscard]] bool renameOver(const fs::path& staging, const fs::path& target, std::string& problem) {
+  std::error_code error;
+  fs::rename(staging, target, error);
+  if (error) problem = failure(target, error);
+  return !error;
+}
+
 }  // namespace
 
 StagedFolder::StagedFolder(fs::path target, fs::path staging, bool madeTarget)
@@ -103,14 +111,8 @@ StagedFile::~StagedFile() {
 }
 
 bool StagedFile::commit(std::string& problem) {
-  std::error_code error;
-  fs::rename(staging_, target_, error);
-  if (error) {
-    problem = failure(target_, error);
-    return false;
-  }
-  committed_ = true;
-  return true;
+  committed_ = renameOver(staging_, target_, problem);
+  return committed_;
 }
 
 StagedTree::StagedTree(fs::path target, fs::path staging) : target_(std::move(target)), staging_(std::move(staging)) {}
@@ -140,14 +142,8 @@ StagedTree::~StagedTree() {
 }
 
 bool StagedTree::commit(std::string& problem) {
-  std::error_code error;
-  fs::rename(staging_, target_, error);
-  if (error) {
-    problem = failure(target_, error);
-    return false;
-  }
-  committed_ = true;
-  return true;
+  committed_ = renameOver(staging_, target_, problem);
+  return committed_;
 }
 
 }  // namespace larkspin::kit
