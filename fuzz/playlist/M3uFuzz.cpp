@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const larkspin::M3uEntry& entry : entries) {
     if (entry.path.empty() || entry.path.find_first_of("\r\n") != std::string::npos) std::abort();
     if (entry.title.find_first_of("\r\n") != std::string::npos) std::abort();
-    const larkspin::Track track = larkspin::makeTrack(entry.path, entry.title);
-    if (track.path.size() > larkspin::kMaxTrackText || track.title.size() > larkspin::kMaxTrackText) std::abort();
+    const std::optional<larkspin::Track> track = larkspin::makeTrack(entry.path, entry.title);
+    if (track && (track->path.size() > larkspin::kMaxTrackText || track->title.size() > larkspin::kMaxTrackText)) {
+      std::abort();
+    }
   }
   return 0;
 }
