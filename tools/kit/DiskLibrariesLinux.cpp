@@ -2,12 +2,15 @@
 // mode; the player is not started.
 #include "DiskLibraries.h"
 
+#include "platform/linux/ChildProcess.h"
+#include "platform/linux/UniqueFd.h"
+
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 extern char** environ;
@@ -29,23 +32,6 @@ constexpr std::array<std::string_view, 23> kBaseLibraries = {
     // ALSA
     "libasound"};
 
-// Closes a file descriptor once.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { reset(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
 // The environment without what would steer the loader away from what the
 // listener's machine does: LD_LIBRARY_PATH, LD_PRELOAD and the like.
 [[nodiscard]] std::vector<char*> loaderEnvironment() {
@@ -61,8 +47,8 @@ class Descriptor {
 [[nodiscard]] std::optional<std::string> listingOf(const fs::path& program) {
   std::array<int, 2> ends{};
   if (::pipe(ends.data()) != 0) return std::nullopt;
-  Descriptor reading(ends[0]);
-  Descriptor writing(ends[1]);
+  UniqueFd reading(ends[0]);
+  UniqueFd writing(ends[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, writing.get(), STDOUT_FILENO);
@@ -82,10 +68,7 @@ class Descriptor {
     if (got < 0) break;
     output.append(buffer.data(), static_cast<size_t>(got));
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  if (waitForChild(child) != 0) return std::nullopt;
   return output;
 }
 
