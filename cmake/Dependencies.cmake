@@ -18,9 +18,21 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrandr)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(WEBPMUX REQUIRED IMPORTED_TARGET libwebpmux)
 
+# Tests and benchmarks are built when their frameworks are there; without
+# them the player and the kit still build (a disk maker's build needs
+# neither). -DLARKSPIN_BUILD_TESTS=OFF / -DLARKSPIN_BUILD_BENCH=OFF skip
+# them on purpose.
 if(LARKSPIN_BUILD_TESTS)
-  find_package(GTest REQUIRED)
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    message(WARNING "GoogleTest not found (libgtest-dev, libgmock-dev): the tests are not built")
+    set(LARKSPIN_BUILD_TESTS OFF)
+  endif()
 endif()
 if(LARKSPIN_BUILD_BENCH)
-  find_package(benchmark REQUIRED)
+  find_package(benchmark)
+  if(NOT benchmark_FOUND)
+    message(WARNING "Google Benchmark not found (libbenchmark-dev): the benchmarks are not built")
+    set(LARKSPIN_BUILD_BENCH OFF)
+  endif()
 endif()

@@ -17,6 +17,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   # real music for the engine tests and the demo folder
   gl-117-data fb-music-high sox libsox-fmt-all lame
+  # a minimal Debian root in which a disk must play (tests/e2e/disk_root_e2e.sh)
+  debootstrap
   # end-to-end: a display, sound, and tools to drive and observe them
   xvfb xdotool x11-utils imagemagick xcompmgr trayer xdg-utils
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the two pictures at the top of README.md from a fresh build:
+# Makes the pictures of README.md and docs/making-a-disk.md from a fresh
+# build:
 #
 #   docs/readme-player.png  the player on a desktop: build/larkspin playing the
 #                           demo folder on a private Xvfb, with xcompmgr so its
@@ -8,6 +9,12 @@
 #                           import once the cover is lit by the music
 #   docs/readme-cover.webp  six seconds of the cover reacting to stars.s3m of the
 #                           demo folder: larkspin-kit preview
+#   docs/disk-pictures.png  the three pictures of the example disk
+#                           (scripts/make-disk-example.sh)
+#   docs/disk-player.png    that disk's player on the same desktop, started
+#   docs/disk-credits.png   from another folder, on its cover and its credits
+#   docs/datamap-pictures.png, docs/datamap-preview.webp
+#                           a data map painted as pictures, and how it lights
 #
 # usage: bash scripts/make-readme-pictures.sh
 # Installs its packages with apt, builds with the default preset, and leaves
@@ -77,18 +84,57 @@ xcompmgr -n >"$log/xcompmgr.log" 2>&1 &
 pids+=($!)
 wait_for xcompmgr sh -c "xwininfo -root -children | grep -q '\"xcompmgr\"'"
 
-(cd build/demo && exec ../larkspin) >"$log/player.log" 2>&1 &
-pids+=($!)
-wait_for "the player's window" sh -c "xdotool search --name '^Larkspin\\[one\\]\$' | grep -q ."
-xdotool mousemove 5 5  # no button lit by the pointer
-# The logo shows for about 2.6 s, then the cover fades in with the music.
-sleep 7
-wid=$(xdotool search --name '^Larkspin\[one\]$' | head -1)
-info=$(xwininfo -id "$wid")
-x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-import -window root "$log/screen.png"
-margin=24
-convert "$log/screen.png" -crop "$((430 + 2 * margin))x$((248 + 2 * margin))+$((x - margin))+$((y - margin))" \
-  +repage -strip docs/readme-player.png
-echo "make-readme-pictures: docs/readme-player.png, $(stat -c %s docs/readme-player.png) bytes"
+# shoot FOLDER PROGRAM NAME: starts PROGRAM in FOLDER and waits for its
+# window, named NAME; leaves its pid in player and its corner in x, y.
+shoot() {
+  (cd "$1" && exec "$2") >"$log/player.log" 2>&1 &
+  player=$!
+  pids+=("$player")
+  wait_for "the player's window" sh -c "xdotool search --name '^$3\$' | grep -q ."
+  xdotool mousemove 5 5  # no button lit by the pointer
+  # The logo shows for about 2.6 s, then the cover fades in with the music.
+  sleep 7
+  local info
+  info=$(xwininfo -id "$(xdotool search --name "^$3\$" | head -1)")
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+}
+# crop OUT: the window and a margin, from the screen.
+crop() {
+  local margin=24
+  import -window root "$log/screen.png"
+  convert "$log/screen.png" -crop "$((430 + 2 * margin))x$((248 + 2 * margin))+$((x - margin))+$((y - margin))" \
+    +repage -strip "$1"
+  echo "make-readme-pictures: $1, $(stat -c %s "$1") bytes"
+}
+
+shoot build/demo ../larkspin 'Larkspin\[one\]'
+crop docs/readme-player.png
+kill "$player"
+
+# --- The example disk of docs/making-a-disk.md -----------------------------------------
+bash scripts/make-disk-example.sh build/disk-example >"$log/disk-example.log"
+montage build/disk-example/skin/{cover,coverover,prelogo}.png -tile 3x1 -geometry 430x248+8+8 \
+  -background none -strip docs/disk-pictures.png
+shoot / "$(realpath build/disk-example/night-songs/night-songs)" 'Night Songs'
+crop docs/disk-player.png
+xdotool mousemove $((x + 134)) $((y + 27)) click 1 mousemove 5 5  # the credits button
+sleep 9
+crop docs/disk-credits.png
+kill "$player"
+
+# A data map painted as two pictures: the bands in their colours (three
+# rings on the record, a lamp), the levels in grey rising to the right, so
+# the left of each ring lights first.
+maps=build/disk-example/datamap
+mkdir -p "$maps"
+convert -size 430x248 xc:black -fill none -strokewidth 6 \
+  -stroke '#FF0000' -draw 'circle 120,100 120,30' -stroke '#FFFF00' -draw 'circle 120,100 120,44' \
+  -stroke '#00FFFF' -draw 'circle 120,100 120,58' -stroke none -fill '#FF00FF' -draw 'circle 390,215 390,205' \
+  "PNG24:$maps/bands.png"
+convert -size 430x248 xc: -fx '0.04 + 0.9 * i / w' "PNG24:$maps/levels.png"
+build/larkspin-kit datamap "$maps/bands.png" "$maps/levels.png" "$maps/coverdata.png" \
+  --preview docs/datamap-preview.webp --music build/demo/stars.s3m --seconds 4 >"$log/datamap.log"
+montage "$maps/bands.png" "$maps/levels.png" -tile 2x1 -geometry 430x248+8+8 -background none -strip \
+  docs/datamap-pictures.png
+echo "make-readme-pictures: docs/datamap-preview.webp, $(stat -c %s docs/datamap-preview.webp) bytes"

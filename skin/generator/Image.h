@@ -4,28 +4,14 @@
 #pragma once
 
 #include "CairoHandles.h"
+#include "gfx/StraightImage.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace larkspin::skin {
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-
-  Image() = default;
-  Image(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0u) {}
-
-  [[nodiscard]] uint32_t at(int x, int y) const { return pixels[index(x, y)]; }
-  uint32_t& at(int x, int y) { return pixels[index(x, y)]; }
-
- private:
-  [[nodiscard]] size_t index(int x, int y) const {
-    return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
-  }
-};
+using Image = larkspin::StraightImage;
 
 [[nodiscard]] constexpr uint32_t alphaOf(uint32_t pixel) { return pixel >> 24; }
 

@@ -1,5 +1,7 @@
 #include "SkinFiles.h"
 
+#include "gfx/TgaWriter.h"
+
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -10,11 +12,6 @@ namespace {
 
 void putByte(std::vector<std::byte>& out, unsigned value) { out.push_back(static_cast<std::byte>(value & 0xFFu)); }
 
-void putLe16(std::vector<std::byte>& out, unsigned value) {
-  putByte(out, value);
-  putByte(out, value >> 8);
-}
-
 void putLe32(std::vector<std::byte>& out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) putByte(out, value >> shift);
 }
@@ -22,28 +19,8 @@ void putLe32(std::vector<std::byte>& out, uint32_t value) {
 }  // namespace
 
 std::vector<std::byte> encodeTga(const Image& image) {
-  if (image.width <= 0 || image.height <= 0 || image.width > 0xFFFF || image.height > 0xFFFF) {
-    throw std::runtime_error("picture size does not fit a TGA header");
-  }
-  std::vector<std::byte> out;
-  out.reserve(18 + image.pixels.size() * 4 + 26);
-  putByte(out, 0);                      // no id field
-  putByte(out, 0);                      // no colour map
-  putByte(out, 2);                      // uncompressed true colour
-  for (int i = 0; i < 5; ++i) putByte(out, 0);  // colour map fields
-  putLe16(out, 0);                      // x origin
-  putLe16(out, 0);                      // y origin
-  putLe16(out, static_cast<unsigned>(image.width));
-  putLe16(out, static_cast<unsigned>(image.height));
-  putByte(out, 32);
-  putByte(out, 0x08);                   // 8 alpha bits, origin bottom left
-  for (int y = image.height - 1; y >= 0; --y) {
-    for (int x = 0; x < image.width; ++x) putLe32(out, image.at(x, y));
-  }
-  putLe32(out, 0);                      // extension area offset
-  putLe32(out, 0);                      // developer directory offset
-  for (char c : std::string_view("TRUEVISION-XFILE.")) putByte(out, static_cast<unsigned char>(c));
-  putByte(out, 0);
+  std::vector<std::byte> out = larkspin::encodeTga(image.width, image.height, image.pixels);
+  if (out.empty()) throw std::runtime_error("picture size does not fit a TGA header");
   return out;
 }
 

@@ -29,6 +29,7 @@
 #include "app/PlayerCommand.h"
 #include "app/PlatformKeyboardLights.h"
 #include "app/Scene.h"
+#include "app/WebAddress.h"
 #include "audio/AudioEngine.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/SkinCanvas.h"
@@ -95,8 +96,9 @@ class PlayerApp {
   // init, playlist, play. Tests drive the app after it without the loop.
   RunResult start();
   // Loads the glyph table and the 22 skin images into a new canvas in table
-  // order, registering each button right after its image. Fails (naming the
-  // file) at the first file that does not load.
+  // order, registering each button right after its image, and the disk's
+  // title and web address. Fails (naming the file) at the first file that
+  // does not load.
   RunResult loadSkin();
   // Releases the canvas and every image and button with it.
   void tearDownCanvas();
@@ -187,6 +189,8 @@ class PlayerApp {
   const Surface* sliderImage = nullptr;
   const Surface* volumeImage = nullptr;
   const Surface* creditsImage = nullptr;
+  // The disk's title and web page: the skin archive's, else the player's own.
+  DiskIdentity identity = builtInIdentity();
   int32_t creditsScroll = 0;
   int32_t creditsScrollAtGrab = 0;
   int32_t creditsGrabY = 0;

@@ -51,7 +51,7 @@ void PlayerApp::runCommand(int32_t id, std::optional<ClientPoint> point) {
       if (point) seekToSlider(*point);
       break;
     case PlayerCommand::VolumeSlider: break;  // the volume follows the knob while it is held
-    case PlayerCommand::WebPage: platform_.openWebAddress(webAddress()); break;
+    case PlayerCommand::WebPage: platform_.openWebAddress(identity.webAddress); break;
   }
 }
 

@@ -4,9 +4,9 @@
 #include "app/PlayerProcess.h"
 #include "app/ProblemReport.h"
 #include "engine/SoundEngine.h"
-#include "platform/EmbeddedArchive.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SkinArchive.h"
 #include "playlist/DiskFolder.h"
 #include "vfs/Utf8Path.h"
 
@@ -50,6 +50,11 @@ int runPlayerMain(std::span<const std::string_view> arguments) {
     case PlayerCommandLine::Action::Play: break;
   }
   if (!enterMusicFolder(chooseMusicFolder(line.folder, programFolder()))) return kExitCannotStart;
+  // The skin a disk carries, else the built-in one.
+  const SkinArchiveChoice skin = skinArchive();
+  if (skin.carried == CarriedStatus::Damaged) {
+    reportProblem("the skin this program carries is damaged; the built-in one shows.");
+  }
   // The platform outlives the engine: the engine's end notices are posted
   // to it until the mixer thread has stopped.
   const std::unique_ptr<Platform> platform = openPlatform();
@@ -57,7 +62,7 @@ int runPlayerMain(std::span<const std::string_view> arguments) {
   return runPlayerProcess({
       .platform = *platform,
       .audio = soundEngine,
-      .skinArchive = embeddedArchive(),
+      .skinArchive = skin.bytes,
       .musicFolder = ".",
       .singleInstance = !line.newInstance,
       .keyboardLights = keyboardLightsWanted(line, std::getenv(kNoLightsVariable)),

@@ -60,6 +60,7 @@ constexpr std::array<SkinImage, 22> kSkinImages = {{
 
 RunResult PlayerApp::loadSkin() {
   canvas = std::make_unique<SkinCanvas>();
+  identity = readDiskIdentity(files_);
   if (!font.loadGlyphFile(files_, kGlyphTable)) return {RunOutcome::SkinMissing, std::string(kGlyphTable)};
   for (const SkinImage& entry : kSkinImages) {
     const ImageLoadResult loaded = canvas->loadImage(files_, entry.path, entry.premultiply);

@@ -22,13 +22,13 @@ void PlayerApp::createWindow() {
   WindowSpec spec;
   spec.width = backBuffer.width();
   spec.height = backBuffer.height();
-  spec.title = std::string(kWindowTitle);
+  spec.title = identity.title;
   spec.className = std::string(kWindowClassName);
   // A layered window starts fully transparent and can be shown at once; a
   // shaped one is shown by the creation handling once it has its shape.
   spec.visibleAtCreation = platform_.layered();
   if (!platform_.createWindow(spec)) return;
-  (void)platform_.addTrayIcon(trayTipText(webAddress()));
+  (void)platform_.addTrayIcon(trayTipText(identity));
 }
 
 intptr_t PlayerApp::windowProc(Message message, uintptr_t wParam, intptr_t lParam) {

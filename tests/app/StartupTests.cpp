@@ -117,11 +117,13 @@ TEST(SkinFailure, AMissingSkinFileEndsTheRunNamingTheFile) {
 
 TEST(TrayTip, TitleLineFeedAndAddressFitSixtyFourBytes) {
   EXPECT_EQ(webAddress(), "https://larkspin.example.org/larkspin");
-  EXPECT_EQ(trayTipText(webAddress()), "Larkspin[one]\nhttps://larkspin.example.org/larkspin");
-  const std::string longAddress = "https://" + std::string(80, 'h') + "/larkspin";
-  const std::string tip = trayTipText(longAddress);
+  EXPECT_EQ(trayTipText(builtInIdentity()), "Larkspin[one]\nhttps://larkspin.example.org/larkspin");
+  const std::string tip = trayTipText({"Larkspin[one]", "https://" + std::string(80, 'h') + "/larkspin"});
   EXPECT_EQ(tip.size(), 63u);
   EXPECT_TRUE(tip.starts_with("Larkspin[one]\nhttps://hhh"));
+  // A cut never splits a character: "ö" (2 bytes) at bytes 62..63 goes whole.
+  const std::string umlauts = trayTipText({std::string(62, 'a') + "\xC3\xB6", "https://x.org"});
+  EXPECT_EQ(umlauts, std::string(62, 'a'));
 }
 
 TEST_F(AppTest, TrayIconCarriesTheTip) {

@@ -28,7 +28,7 @@ const std::string kModule = "/usr/share/games/gl-117/music/stars.s3m";
 
 [[nodiscard]] std::unique_ptr<OfflinePlayer> openKit(const std::string& file, StartScene scene) {
   std::string problem;
-  std::unique_ptr<OfflinePlayer> player = OfflinePlayer::open({file, scene, {}}, problem);
+  std::unique_ptr<OfflinePlayer> player = OfflinePlayer::open({file, scene, {}, {}}, problem);
   EXPECT_TRUE(player) << problem;
   return player;
 }

@@ -8,6 +8,7 @@
 #include "OfflinePlayer.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,12 @@ struct FrameCommand {
   // `problem`, when the output cannot be made; then nothing of it is left.
   std::function<bool(OfflinePlayer& player, const FrameJob& job, std::string& problem)> write;
 };
+
+// Writes the job's frames as one animated WebP picture at `path`: every
+// second frame of the player, 50 a second, alpha kept, looping (what
+// larkspin-kit preview writes). False, with one line, when it cannot.
+[[nodiscard]] bool writeAnimation(OfflinePlayer& player, const FrameJob& job, const std::filesystem::path& path,
+                                  std::string& problem);
 
 // Answers --help, reads the job (SECONDS above 0 and at most ten minutes,
 // --from from 0 to ten minutes), opens the player and writes. Exit codes: 0

@@ -28,4 +28,26 @@ std::optional<double> parseSeconds(std::string_view text) {
   return value;
 }
 
+std::optional<std::string_view> OptionArgs::value(std::string_view name) const {
+  std::optional<std::string_view> found;
+  for (const auto& [option, given] : options) {
+    if (option == name) found = given;
+  }
+  return found;
+}
+
+std::optional<OptionArgs> splitOptions(Args args, std::span<const std::string_view> names) {
+  OptionArgs split;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (!args[i].starts_with("--")) {
+      split.positional.push_back(args[i]);
+      continue;
+    }
+    if (std::find(names.begin(), names.end(), args[i]) == names.end() || i + 1 == args.size()) return std::nullopt;
+    split.options.emplace_back(args[i], args[i + 1]);
+    ++i;
+  }
+  return split;
+}
+
 }  // namespace larkspin::kit

@@ -1,8 +1,12 @@
 // Argument helpers shared by the kit's subcommands.
 #pragma once
 
+#include "KitCommands.h"
+
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace larkspin::kit {
 
@@ -15,5 +19,19 @@ int usageError(std::string_view command, std::string_view usage);
 
 // A time in seconds: a finite number, 0 or more.
 [[nodiscard]] std::optional<double> parseSeconds(std::string_view text);
+
+// A command's arguments: the positional ones in order, and "--NAME VALUE"
+// options, anywhere after the command's name.
+struct OptionArgs {
+  std::vector<std::string_view> positional;
+  std::vector<std::pair<std::string_view, std::string_view>> options;
+
+  // The last value given for `name`.
+  [[nodiscard]] std::optional<std::string_view> value(std::string_view name) const;
+};
+
+// Nothing (a usage error) for an argument starting with "--" that is not
+// one of `names`, or one without its value.
+[[nodiscard]] std::optional<OptionArgs> splitOptions(Args args, std::span<const std::string_view> names);
 
 }  // namespace larkspin::kit

@@ -16,6 +16,9 @@ int runRender(Args args);
 int runSpectrum(Args args);
 int runFrames(Args args);
 int runPreview(Args args);
+int runSkin(Args args);
+int runDisk(Args args);
+int runDataMap(Args args);
 
 // True when the arguments ask for help (-h or --help anywhere).
 [[nodiscard]] bool wantsHelp(Args args);

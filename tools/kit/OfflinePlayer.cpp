@@ -1,11 +1,10 @@
 #include "OfflinePlayer.h"
 
+#include "PictureFiles.h"
 #include "platform/EmbeddedArchive.h"
 #include "playlist/FileKind.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace larkspin::kit {
 
@@ -13,15 +12,6 @@ namespace {
 
 // Frames per second of the player's clock.
 constexpr uint32_t kFramesPerSecond = 100;
-
-std::optional<std::vector<std::byte>> readArchive(const std::string& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  const auto* begin = reinterpret_cast<const std::byte*>(chars.data());
-  return std::vector<std::byte>(begin, begin + chars.size());
-}
 
 }  // namespace
 
@@ -43,8 +33,10 @@ OfflinePlayer::~OfflinePlayer() { files_.unmountAll(); }
 
 std::unique_ptr<OfflinePlayer> OfflinePlayer::open(const OfflinePlayerSetup& setup, std::string& problem) {
   std::vector<std::byte> skin;
-  if (setup.skinArchive) {
-    std::optional<std::vector<std::byte>> bytes = readArchive(*setup.skinArchive);
+  if (setup.skinBytes) {
+    skin = *setup.skinBytes;
+  } else if (setup.skinArchive) {
+    std::optional<std::vector<std::byte>> bytes = readFileBytes(*setup.skinArchive);
     if (!bytes) {
       problem = *setup.skinArchive + ": cannot be read";
       return nullptr;
@@ -54,10 +46,10 @@ std::unique_ptr<OfflinePlayer> OfflinePlayer::open(const OfflinePlayerSetup& set
     problem = "this kit carries no skin; name one with --skin";
     return nullptr;
   }
-  const std::string skinName = setup.skinArchive.value_or("the embedded skin");
+  const bool ownSkin = setup.skinBytes || setup.skinArchive;
+  const std::string skinName = setup.skinBytes ? "the skin" : setup.skinArchive.value_or("the embedded skin");
   std::unique_ptr<OfflinePlayer> player(new OfflinePlayer(std::move(skin), setup.musicFile));
-  const std::span<const std::byte> archive =
-      setup.skinArchive ? std::span<const std::byte>(player->skin_) : embeddedArchive();
+  const std::span<const std::byte> archive = ownSkin ? std::span<const std::byte>(player->skin_) : embeddedArchive();
   if (!player->files_.mountByExtension("data.pak", archive)) {
     problem = skinName + ": not a PAK archive";
     return nullptr;
@@ -101,6 +93,25 @@ bool playOnly(PlayerApp& app, AudioEngine& audio, const std::string& path) {
   app.currentTrack = 0;
   app.startPlayback();
   return app.channel != kNoChannel;
+}
+
+bool skinLoads(std::span<const std::byte> archive, std::string& problem) {
+  PakFormat pak([](std::string_view, std::string_view) {});
+  VirtualFileSystem files;
+  files.registerFormat(pak);
+  OfflinePlatform platform;
+  const std::unique_ptr<engine::SoundEngine> engine = engine::SoundEngine::offline();
+  bool loads = files.mountByExtension("data.pak", archive);
+  if (!loads) problem = "the skin is not a PAK archive";
+  if (loads) {
+    PlayerApp app(platform, *engine, files, ".");
+    const RunResult result = app.loadSkin();
+    app.tearDownCanvas();
+    loads = result.outcome == RunOutcome::Finished;
+    if (!loads) problem = "the player cannot load the skin: " + describe(result);
+  }
+  files.unmountAll();
+  return loads;
 }
 
 void showScene(PlayerApp& app, StartScene scene) {

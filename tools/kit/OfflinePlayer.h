@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@ enum class StartScene { Cover, Closing };
 struct OfflinePlayerSetup {
   std::string musicFile;
   StartScene scene = StartScene::Cover;
-  // A PAK archive to take the skin from, instead of the one the kit embeds.
+  // A PAK archive to take the skin from, instead of the one the kit embeds:
+  // a file, or bytes in memory (which win).
   std::optional<std::string> skinArchive;
+  std::optional<std::vector<std::byte>> skinBytes;
 };
 
 class OfflinePlayer {
@@ -78,6 +81,10 @@ class OfflinePlayer {
 // the app's engine. False when the file does not load or its path does
 // not fit a track.
 [[nodiscard]] bool playOnly(PlayerApp& app, AudioEngine& audio, const std::string& path);
+
+// Whether the player loads every file of the skin `archive` holds; false,
+// with one line naming the first that does not load, otherwise.
+[[nodiscard]] bool skinLoads(std::span<const std::byte> archive, std::string& problem);
 
 // Puts a started app into `scene`, fully shown: the state in which the
 // player's frames go on after that scene's fade-in.

@@ -32,8 +32,17 @@ class PngImage {
 }  // namespace
 
 bool writePng(const std::filesystem::path& path, PixelView premultiplied, std::string& problem) {
-  std::vector<uint8_t> rgba = straightRgba(premultiplied);
+  const std::vector<uint8_t> rgba = straightRgba(premultiplied);
   if (rgba.empty()) {
+    problem = "no picture to write";
+    return false;
+  }
+  return writeRgbaPng(path, premultiplied.width, premultiplied.height, rgba, problem);
+}
+
+bool writeRgbaPng(const std::filesystem::path& path, int32_t width, int32_t height, std::span<const uint8_t> rgba,
+                  std::string& problem) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
     problem = "no picture to write";
     return false;
   }
@@ -43,8 +52,8 @@ bool writePng(const std::filesystem::path& path, PixelView premultiplied, std::s
     return false;
   }
   PngImage image;
-  image.get()->width = static_cast<png_uint_32>(premultiplied.width);
-  image.get()->height = static_cast<png_uint_32>(premultiplied.height);
+  image.get()->width = static_cast<png_uint_32>(width);
+  image.get()->height = static_cast<png_uint_32>(height);
   image.get()->format = PNG_FORMAT_RGBA;
   // Frames are many and mostly working files: speed before the last tenth
   // of their size.

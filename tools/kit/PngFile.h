@@ -3,7 +3,9 @@
 
 #include "platform/PixelTypes.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace larkspin::kit {
@@ -13,5 +15,10 @@ namespace larkspin::kit {
 // invalid or the file cannot be written; a failed write may leave part of
 // a file behind (write into a staging folder).
 [[nodiscard]] bool writePng(const std::filesystem::path& path, PixelView premultiplied, std::string& problem);
+
+// Writes width x height pixels given as bytes R, G, B, A (rows top-down)
+// exactly as they are, in the same way.
+[[nodiscard]] bool writeRgbaPng(const std::filesystem::path& path, int32_t width, int32_t height,
+                                std::span<const uint8_t> rgba, std::string& problem);
 
 }  // namespace larkspin::kit

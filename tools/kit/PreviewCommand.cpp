@@ -33,8 +33,10 @@ constexpr const char* kHelp =
     "OUT is written whole or not at all. Exits 1, leaving nothing behind, when\n"
     "FILE or the skin does not load or OUT cannot be written.\n";
 
-[[nodiscard]] bool writeAnimation(OfflinePlayer& player, const FrameJob& job, const std::filesystem::path& path,
-                                  std::string& problem) {
+}  // namespace
+
+bool writeAnimation(OfflinePlayer& player, const FrameJob& job, const std::filesystem::path& path,
+                    std::string& problem) {
   const WindowPicture& picture = player.picture();
   const std::unique_ptr<WebpAnimation> animation = WebpAnimation::create(picture.width, picture.height);
   if (!animation) {
@@ -56,6 +58,8 @@ constexpr const char* kHelp =
   }
   return true;
 }
+
+namespace {
 
 [[nodiscard]] bool writePreview(OfflinePlayer& player, const FrameJob& job, std::string& problem) {
   const std::unique_ptr<StagedFile> out = StagedFile::create(job.output, problem);

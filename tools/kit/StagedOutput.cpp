@@ -25,6 +25,14 @@ namespace {
   return path.string() + ": " + error.message();
 }
 
+// Moves what was staged to its target in one rename.
+[[nodiscard]] bool renameOver(const fs::path& staging, const fs::path& target, std::string& problem) {
+  std::error_code error;
+  fs::rename(staging, target, error);
+  if (error) problem = failure(target, error);
+  return !error;
+}
+
 }  // namespace
 
 StagedFolder::StagedFolder(fs::path target, fs::path staging, bool madeTarget)
@@ -103,14 +111,39 @@ StagedFile::~StagedFile() {
 }
 
 bool StagedFile::commit(std::string& problem) {
+  committed_ = renameOver(staging_, target_, problem);
+  return committed_;
+}
+
+StagedTree::StagedTree(fs::path target, fs::path staging) : target_(std::move(target)), staging_(std::move(staging)) {}
+
+std::unique_ptr<StagedTree> StagedTree::create(const fs::path& given, std::string& problem) {
   std::error_code error;
-  fs::rename(staging_, target_, error);
-  if (error) {
-    problem = failure(target_, error);
-    return false;
+  // "disk/" names the folder "disk".
+  const fs::path target = given.has_filename() ? given : given.parent_path();
+  const bool exists = fs::exists(target, error);
+  if (exists && !(fs::is_directory(target, error) && fs::is_empty(target, error))) {
+    problem = target.string() + ": already there and not an empty folder (name a new one)";
+    return nullptr;
   }
-  committed_ = true;
-  return true;
+  const fs::path parent = fs::absolute(target, error).parent_path();
+  const fs::path staging = parent / stagingName(target.filename().string());
+  if (!fs::create_directory(staging, error)) {
+    problem = error ? failure(parent, error) : parent.string() + ": cannot be written";
+    return nullptr;
+  }
+  return std::unique_ptr<StagedTree>(new StagedTree(fs::absolute(target, error), staging));
+}
+
+StagedTree::~StagedTree() {
+  if (committed_) return;
+  std::error_code ignored;
+  fs::remove_all(staging_, ignored);
+}
+
+bool StagedTree::commit(std::string& problem) {
+  committed_ = renameOver(staging_, target_, problem);
+  return committed_;
 }
 
 }  // namespace larkspin::kit

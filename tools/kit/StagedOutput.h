@@ -62,4 +62,27 @@ class StagedFile {
   bool committed_ = false;
 };
 
+// A whole new folder, built under a staging name beside the target and
+// renamed to it by commit(). The target must not exist yet, or be an empty
+// folder, so nothing of anyone's is ever replaced.
+class StagedTree {
+ public:
+  // Null, with one line in `problem`, when the target holds something or
+  // its parent folder cannot be written.
+  [[nodiscard]] static std::unique_ptr<StagedTree> create(const std::filesystem::path& target, std::string& problem);
+  ~StagedTree();
+  StagedTree(const StagedTree&) = delete;
+  StagedTree& operator=(const StagedTree&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& staging() const { return staging_; }
+  [[nodiscard]] bool commit(std::string& problem);
+
+ private:
+  StagedTree(std::filesystem::path target, std::filesystem::path staging);
+
+  std::filesystem::path target_;
+  std::filesystem::path staging_;
+  bool committed_ = false;
+};
+
 }  // namespace larkspin::kit

@@ -22,6 +22,9 @@ constexpr Command kCommands[] = {
     {"spectrum", "print the 1024 spectrum magnitudes at a time of a track", runSpectrum},
     {"frames", "draw the player's frames for a music file as PNG files", runFrames},
     {"preview", "draw the player's frames for a music file as an animated WebP", runPreview},
+    {"skin", "check a folder of pictures and pack it as a skin archive", runSkin},
+    {"disk", "make a disk folder that plays on other machines", runDisk},
+    {"datamap", "make a data map from pictures of bands and thresholds", runDataMap},
 };
 
 void printUsage(std::FILE* out) {

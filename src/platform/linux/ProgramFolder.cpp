@@ -1,15 +1,20 @@
 #include "platform/ProgramFolder.h"
 
-#include <filesystem>
 #include <system_error>
 
 namespace larkspin {
 
-std::optional<std::string> programFolder() {
+std::optional<std::filesystem::path> programFile() {
   std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error || executable.empty()) return std::nullopt;
-  return executable.parent_path().string();
+  return executable;
+}
+
+std::optional<std::string> programFolder() {
+  const std::optional<std::filesystem::path> executable = programFile();
+  if (!executable) return std::nullopt;
+  return executable->parent_path().string();
 }
 
 }  // namespace larkspin

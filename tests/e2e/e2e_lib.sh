@@ -1,0 +1,405 @@
+# Shared by the end-to-end scripts (player_e2e.sh, disk_root_e2e.sh): the
+# services they start (a private Xvfb, PulseAudio with a null sink whose
+# monitor is recorded, a compositor, a system tray), the cleanup that stops
+# them on every way out, and the helpers that look at the screen and listen
+# to the recording. Sourced, not run.
+#
+# The sourcing script sets `out` (the folder for logs and screenshots) before
+# it calls anything here; e2e_scratch sets `scratch`. Screens are
+# 1280 x 1024; the player's window is found by its name, window_name (an
+# xdotool pattern), and is the cover's 430 x 248, centred.
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() {
+  # Also called inside command substitutions: the message goes to stderr and
+  # the main shell is told to end, which runs the cleanup there.
+  echo "FAIL: $*" >&2
+  [ -s "$out/player.log" ] && sed "s/^/  player: /" "$out/player.log" | tail -30 >&2
+  kill -TERM $$
+  exit 1
+}
+note() { echo "-- $*"; }
+
+# Every service this script starts is stopped on every way out.
+xvfb_pid= pulse_pid= comp_pid= tray_pid= player_pid= rec_pid= watchdog_pid= scratch= bus_pid= other_pid=
+cleanup() {
+  local pid
+  for pid in $rec_pid $other_pid $player_pid $tray_pid $comp_pid $bus_pid $pulse_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
+  for pid in $rec_pid $other_pid $player_pid $tray_pid $comp_pid $bus_pid $pulse_pid $xvfb_pid; do
+    # A process that ignores the polite request is killed after 5 s.
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  [ -n "$scratch" ] && rm -rf "$scratch"
+  [ -n "$watchdog_pid" ] && kill "$watchdog_pid" 2>/dev/null
+}
+
+# e2e_guard SECONDS: the cleanup runs on every way out, and a run that is
+# stuck as a whole ends after SECONDS, before CTest's timeout kills the
+# script without its cleanup. Each wait has its own guard besides.
+e2e_guard() {
+  local seconds=$1
+  trap cleanup EXIT
+  trap 'exit 1' INT TERM HUP
+  trap "echo \"FAIL: still running after $seconds s\" >&2; exit 1" USR1
+  main_pid=$$
+  ( trap 'kill $sleeper 2>/dev/null; exit 0' TERM
+    sleep "$seconds" & sleeper=$!
+    wait "$sleeper" && kill -USR1 "$main_pid" ) &
+  watchdog_pid=$!
+}
+
+# e2e_scratch: a private folder for the run, with a private runtime folder
+# (mode 700, as PulseAudio wants) and home, so that nothing of the machine's
+# own sound or display setup is touched or used.
+e2e_scratch() {
+  scratch=$(mktemp -d /tmp/larkspin-e2e.XXXXXX) || fail "mktemp"
+  chmod 700 "$scratch"
+  export XDG_RUNTIME_DIR=$scratch/run HOME=$scratch/home
+  mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+  unset PULSE_SERVER PULSE_SINK PULSE_SOURCE PULSE_COOKIE WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+  # No client may start a sound server of its own behind our back.
+  printf 'autospawn = no\n' >"$scratch/client.conf"
+  export PULSE_CLIENTCONFIG=$scratch/client.conf
+}
+
+# --- The skin ----------------------------------------------------------------------
+# skin_file NAME: a file of the skin extracted into skin_dir (by default
+# $scratch/skin).
+skin_file() {
+  local f
+  f=$(find "${skin_dir:-$scratch/skin}" -name "$1" | head -1)
+  [ -n "$f" ] || fail "the skin has no $1"
+  echo "$f"
+}
+# tga_size FILE: "WIDTH HEIGHT" from the header.
+tga_size() { od -An -v -tu1 -j12 -N4 "$1" | awk '{ print $1 + 256 * $2, $3 + 256 * $4 }'; }
+# tga_rows FILE WIDTH HEIGHT: one line "b g r a" per pixel, top row first.
+# The skin's images are uncompressed 32-bit pictures stored from the bottom
+# row up. FILE "-" stands for a picture of zeros.
+tga_rows() {
+  local w=$2 h=$3
+  if [ "$1" = - ]; then
+    head -c $(( w * h * 4 )) /dev/zero | od -An -v -tu1 -w4
+    return
+  fi
+  od -An -v -tu1 -w4 -j18 -N$(( w * h * 4 )) "$1" |
+    awk -v w="$w" -v h="$h" '{ rows[int((NR - 1) / w)] = rows[int((NR - 1) / w)] $0 "\n" }
+      END { for (y = h - 1; y >= 0; y--) printf "%s", rows[y] }'
+}
+
+# samples IMAGE DATAMAP AVOID REST (DATAMAP "-": none): up to 24 well spread "x y RRGGBB" points
+# where the picture is opaque and can never change: no band, no glow in the
+# data map, outside every rectangle "x0 y0 x1 y1" of AVOID (buttons, knobs,
+# ticker, credits) and away from the resting pointer REST "x y". The colour
+# is what the player shows there: the premultiplied pixel, (c * 255) >> 8.
+samples() {
+  local w h
+  read -r w h < <(tga_size "$1")
+  paste -d" " <(tga_rows "$1" "$w" "$h") <(tga_rows "$2" "$w" "$h") |
+    awk -v w="$w" -v avoid="$3" -v rest="$4" '
+      BEGIN { n = split(avoid, boxes, ";"); split(rest, r, " ") }
+      {
+        i = NR - 1; x = i % w; y = int(i / w)
+        if (x % 6 != 3 || y % 6 != 3) next
+        if ($4 != 255 || $5 != 0 || $6 != 0 || $7 != 0) next
+        if ($1 + $2 + $3 < 60) next                       # too near black
+        if ((x - r[1]) ^ 2 + (y - r[2]) ^ 2 < 30 ^ 2) next
+        for (k = 1; k <= n; k++) {
+          split(boxes[k], b, " ")
+          if (x >= b[1] && x <= b[3] && y >= b[2] && y <= b[4]) next
+        }
+        c[m++] = sprintf("%d %d %02X%02X%02X", x, y,
+                         int($3 * 255 / 256), int($2 * 255 / 256), int($1 * 255 / 256))
+      }
+      END { step = m / 24; if (step < 1) step = 1; for (j = 0; j < m; j += step) print c[int(j)] }'
+}
+
+# Buttons, knobs and the ticker of the cover; the credits of the closing
+# scene. Hovered buttons light up and the ticker moves, so neither is sampled.
+cover_avoid="121 181 179 239;163 172 197 206;183 152 217 186;95 178 129 212;69 178 103 212"
+cover_avoid+=";56 171 173 177;129 132 197 138;119 19 149 37;162 44 236 126"
+cover_avoid+=";60 165 160 184;126 125 200 144;30 100 240 200"
+credits_avoid="150 110 425 240"
+# The pointer rests here: on the cover, over no button. Without a window
+# manager the keyboard goes to the window under the pointer.
+rest_x=330 rest_y=30
+
+# --- Services: display, sound, compositor ------------------------------------------
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >"$out/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    [ -s "$scratch/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$scratch/display" ] || skip "Xvfb did not start (see $out/xvfb.log)"
+  export DISPLAY=:$(head -1 "$scratch/display")
+  xwininfo -root >/dev/null 2>&1 || skip "Xvfb on $DISPLAY does not answer"
+  note "display $DISPLAY"
+}
+
+# start_sound [NATIVE-PROTOCOL-ARGUMENTS]: the sound server, its clients'
+# default sink the null sink "cap"; the arguments go to its socket module.
+start_sound() {
+  pulseaudio --daemonize=no --system=no --exit-idle-time=-1 -n --log-target=stderr \
+    --load="module-null-sink sink_name=cap" --load="module-native-protocol-unix ${1:-}" \
+    >"$out/pulse.log" 2>&1 &
+  pulse_pid=$!
+  for _ in $(seq 200); do
+    pactl info >/dev/null 2>&1 && break
+    kill -0 "$pulse_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  pactl info >/dev/null 2>&1 || skip "PulseAudio did not start (see $out/pulse.log)"
+  pactl set-default-sink cap || skip "PulseAudio has no null sink"
+}
+
+# await_window PID PATTERN NAME: the program NAME (its log $out/NAME.log),
+# running as PID, has made a window the root's children line PATTERN matches
+# within 20 s.
+await_window() {
+  for _ in $(seq 200); do
+    xwininfo -root -children 2>/dev/null | grep -q "$2" && return 0
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "$3 did not start (see $out/$3.log)"
+}
+
+start_compositor() {
+  xcompmgr -n >"$out/xcompmgr.log" 2>&1 &
+  comp_pid=$!
+  # It owns the compositing selection once its "xcompmgr" window exists; the
+  # player looks for that owner when it starts.
+  await_window "$comp_pid" '"xcompmgr"' xcompmgr
+}
+
+start_tray() {
+  trayer --edge top --align left --widthtype pixel --width 100 --heighttype pixel --height 24 \
+    >"$out/trayer.log" 2>&1 &
+  tray_pid=$!
+  await_window "$tray_pid" '"panel": ("panel" "trayer")' trayer
+}
+
+# A session bus of our own, at the usual place in the runtime folder.
+start_bus() {
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+  dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$out/dbus.log" 2>&1 &
+  bus_pid=$!
+  for _ in $(seq 100); do
+    [ -S "$XDG_RUNTIME_DIR/bus" ] && return 0
+    kill -0 "$bus_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "dbus-daemon did not start (see $out/dbus.log)"
+}
+
+# A tray that asks its icons for a 32-bit visual: tint2 with a panel of a
+# colour no icon of ours has, under the compositor.
+panel_colour=3A8F5A
+start_argb_tray() {
+  # tint2 waits for a window manager's desktop count before it shows a panel.
+  xprop -root -f _NET_NUMBER_OF_DESKTOPS 32c -set _NET_NUMBER_OF_DESKTOPS 1
+  xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1280, 1024"
+  printf '%s\n' 'rounded = 0' 'border_width = 0' "background_color = #$panel_colour 100" \
+    'border_color = #000000 0' 'panel_items = S' 'panel_size = 100% 30' 'panel_position = top left horizontal' \
+    'panel_background_id = 1' 'systray_padding = 2 2 4' 'systray_icon_size = 24' >"$scratch/tint2rc"
+  tint2 -c "$scratch/tint2rc" >"$out/tint2.log" 2>&1 &
+  tray_pid=$!
+  await_window "$tray_pid" '"tint2": ("tint2"' tint2
+}
+
+# find_window CLASS WHAT: "X Y", the screen position of the top-left of a
+# shown window whose class is CLASS (the notification icon, the menu),
+# within 20 s.
+find_window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xdotool search --classname "^$1\$" 2>/dev/null | head -1)
+    if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "$2"
+}
+find_icon() { find_window larkspin-tray "the notification icon never docked in the tray"; }
+
+wid= wx= wy=
+window_name='^Larkspin\[one\]$'
+# start_player [WORKING_FOLDER [PROGRAM [ARGUMENT...]]]: the player (by
+# default started in the music folder) and its window, checked.
+start_player() {
+  local cwd=${1:-$music} program=${2:-$player}
+  shift $(( $# < 2 ? $# : 2 ))
+  (cd "$cwd" && exec "$program" "$@") >"$out/player.log" 2>&1 &
+  player_pid=$!
+  wid=
+  for _ in $(seq 300); do
+    wid=$(xdotool search --name "$window_name" 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    kill -0 "$player_pid" 2>/dev/null || fail "the player ended before its window appeared"
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no window named $window_name within 30 s"
+  local info ww wh depth
+  for _ in $(seq 100); do
+    info=$(xwininfo -id "$wid" 2>/dev/null)
+    grep -q 'Map State: IsViewable' <<<"$info" && break
+    sleep 0.1
+  done
+  grep -q 'Map State: IsViewable' <<<"$info" || fail "the window was never shown"
+  wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  ww=$(sed -n 's/.*Width: *//p' <<<"$info")
+  wh=$(sed -n 's/.*Height: *//p' <<<"$info")
+  depth=$(sed -n 's/.*Depth: *//p' <<<"$info")
+  [ "$ww" = 430 ] && [ "$wh" = 248 ] || fail "the window is ${ww}x$wh, not the cover's 430x248"
+  [ "$wx" = $(( (1280 - 430) / 2 )) ] && [ "$wy" = $(( (1024 - 248) / 2 )) ] ||
+    fail "the window at $wx,$wy is not centred on the 1280x1024 screen"
+  note "window $wid at $wx,$wy ${ww}x$wh, depth $depth"
+  if [ -n "$comp_pid" ]; then [ "$depth" = 32 ] || fail "a window of depth $depth under a compositor, not layered"
+  else [ "$depth" = 24 ] || fail "a window of depth $depth without a compositor, not shaped"; fi
+  xdotool mousemove $(( wx + rest_x )) $(( wy + rest_y ))
+}
+
+# --- Observing the picture ------------------------------------------------------------
+# shot NAME: a screenshot of the whole screen; prints its file. Screenshots
+# are numbered in order (the count lives in a file: this runs in subshells).
+shot() {
+  local n f
+  n=$(( $(cat "$scratch/shots" 2>/dev/null || echo 0) + 1 ))
+  echo "$n" >"$scratch/shots"
+  f=$out/$(printf "%03d" "$n")-$1.png
+  import -window root "$f" || fail "import could not take a screenshot"
+  echo "$f"
+}
+# mismatches SHOT SAMPLES: the sample lines whose screen colour is off by more
+# than 4 in a channel, each followed by what the screen shows.
+mismatches() {
+  convert "$1" -crop "430x248+$wx+$wy" +repage -depth 8 rgb:- | od -An -v -tu1 -w3 |
+    awk -v list="$2" '
+      BEGIN { n = split(list, lines, "\n")
+              for (k = 1; k <= n; k++) { split(lines[k], s, " "); want[s[2] * 430 + s[1]] = lines[k] } }
+      (NR - 1) in want {
+        split(want[NR - 1], s, " "); c = s[3]; bad = 0
+        for (j = 0; j < 3; j++) {
+          e = index("0123456789ABCDEF", substr(c, 2 * j + 1, 1)) * 16 + index("0123456789ABCDEF", substr(c, 2 * j + 2, 1)) - 17
+          d = e - $(j + 1); if (d < -4 || d > 4) bad = 1
+        }
+        if (bad) printf "%s shows %02X%02X%02X\n", want[NR - 1], $1, $2, $3
+      }'
+}
+# wait_scene NAME SAMPLES: screenshots until every sample matches (120
+# tries, only a guard against a hang); prints the matching screenshot.
+wait_scene() {
+  local f bad
+  for _ in $(seq 120); do
+    f=$(shot "$1")
+    bad=$(mismatches "$f" "$2")
+    [ -z "$bad" ] && { echo "$f"; return 0; }
+    [ -n "$player_pid" ] && ! kill -0 "$player_pid" 2>/dev/null && break
+    rm -f "$f"
+    sleep 0.2
+  done
+  f=$(shot "$1-never")
+  echo "$(mismatches "$f" "$2" | head -8)" >&2
+  fail "the $1 scene never showed (last screenshot $f; mismatching samples above)"
+}
+# credits_box SHOT: a digest of the credits' box on the screen.
+credits_box() { convert "$1" -crop "255x114+$(( wx + 160 ))+$(( wy + 119 ))" +repage -depth 8 rgb:- | md5sum; }
+# window_crop SHOT OUT: the window and a margin of 20 pixels.
+window_crop() { convert "$1" -crop "470x288+$(( wx - 20 ))+$(( wy - 20 ))" +repage "$2"; }
+
+# --- Observing the sound -----------------------------------------------------------------
+# record SECONDS: the null sink's output for that long; prints the file.
+record() {
+  local n f
+  n=$(( $(cat "$scratch/recordings" 2>/dev/null || echo 0) + 1 ))
+  echo "$n" >"$scratch/recordings"
+  f=$out/sound-$(printf "%03d" "$n").wav
+  parec -d cap.monitor --file-format=wav "$f" 2>>"$out/parec.log" &
+  rec_pid=$!
+  sleep "$1"
+  kill -INT "$rec_pid" 2>/dev/null; wait "$rec_pid" 2>/dev/null; rec_pid=
+  echo "$f"
+}
+# rms FILE: the RMS amplitude (0..1), or nothing when the recording holds
+# less than half a second (the recorder may take a moment to connect).
+rms() {
+  sox "$1" -n stat 2>&1 |
+    awk '/^Samples +read/ { n = $3 } /^RMS +amplitude/ { r = $3 } END { if (n >= 44100 && r ~ /^[0-9.]+$/) print r }'
+}
+pitch() { sox "$1" -n remix 1 stat 2>&1 | awk '/^Rough +frequency/ { print $3 }'; }
+is_loud() { awk -v r="$1" 'BEGIN { exit !(r != "" && r > 0.02) }'; }
+is_silent() { awk -v r="$1" 'BEGIN { exit !(r != "" && r < 0.0005) }'; }
+# measured SECONDS: records until a recording long enough to measure comes
+# back (10 tries); prints its RMS.
+measured() {
+  local f r
+  for _ in $(seq 10); do
+    f=$(record "$1"); r=$(rms "$f")
+    [ -n "$r" ] && { echo "$r"; return 0; }
+  done
+  fail "parec recorded nothing in 10 tries (see $out/parec.log)"
+}
+# wait_sound loud|silent WHAT: records second by second until the sound is as
+# asked (40 s at most, a guard against a hang; the sound server buffers a
+# little, so the change is not heard at once). Prints the matching recording.
+wait_sound() {
+  local f r
+  for _ in $(seq 40); do
+    f=$(record 1)
+    r=$(rms "$f")
+    if [ "$1" = loud ] && is_loud "$r"; then note "$2: RMS $r" >&2; echo "$f"; return 0; fi
+    if [ "$1" = silent ] && is_silent "$r"; then note "$2: RMS $r" >&2; echo "$f"; return 0; fi
+    rm -f "$f"
+  done
+  fail "$2: the sound never became $1 (last RMS ${r:-none})"
+}
+
+# --- Driving ---------------------------------------------------------------------------
+# click X Y: a left click at a window position, then the pointer rests again.
+click() {
+  xdotool mousemove $(( wx + $1 )) $(( wy + $2 )) sleep 0.2 click 1 sleep 0.2 mousemove $(( wx + rest_x )) $(( wy + rest_y ))
+}
+key() { xdotool mousemove $(( wx + rest_x )) $(( wy + rest_y )) key "$@"; }
+# wait_map_state STATE WHAT: the window reaches the map state (IsViewable,
+# IsUnMapped) within 30 s.
+wait_map_state() {
+  for _ in $(seq 300); do
+    xwininfo -id "$wid" 2>/dev/null | grep -q "Map State: $1" && { note "$2: $1"; return 0; }
+    sleep 0.1
+  done
+  fail "$2: the window never became $1"
+}
+# wait_exit WHAT [STATUS]: the player ends (30 s at most) with STATUS (0).
+wait_exit() {
+  local want=${2:-0}
+  for _ in $(seq 300); do kill -0 "$player_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$player_pid" 2>/dev/null && fail "$1: the player was still running 30 s later"
+  wait "$player_pid"; local status=$?
+  player_pid=
+  [ "$status" = "$want" ] || fail "$1: the player ended with status $status, not $want"
+  note "$1: the player ended with status $status"
+}
+# heard tone|module WHAT: within 40 s, a loud recording whose rough pitch
+# is (tone) or is not (module) the fixtures' 440 Hz tone.
+heard() {
+  local f r p tone
+  tone=$([ "$1" = tone ] && echo 1 || echo 0)
+  for _ in $(seq 40); do
+    f=$(record 1); r=$(rms "$f"); p=$(pitch "$f")
+    if is_loud "$r" && awk -v p="$p" -v tone="$tone" 'BEGIN { exit !((p > 400 && p < 480) == tone) }'; then
+      note "$2: RMS $r, rough pitch $p Hz"; return 0
+    fi
+    rm -f "$f"
+  done
+  fail "$2: the $1 is not heard (last: RMS $r, pitch $p Hz)"
+}
+heard_module() { heard module "$1"; }
+
