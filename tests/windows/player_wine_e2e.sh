@@ -154,8 +154,23 @@ docked=$(xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { on = 1; n
 xdotool mousemove 11 12 click 1
 wait_unmapped IsUnMapped
 note "tray: a click on the icon hid the window"
+# A second start hands over to the running player, which comes back from
+# the tray, and ends with 0.
+(cd "$music" && exec wine "$player") </dev/null >"$out/player-second.log" 2>&1 &
+second_pid=$!
+helper_pids+=("$second_pid")
+for _ in $(seq 600); do kill -0 "$second_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$second_pid" 2>/dev/null && fail "tray: the second start was still running after 60 s"
+wait "$second_pid"
+status=$?
+[ "$status" = 0 ] || fail "tray: the second start ended with status $status"
+wait_unmapped IsViewable
+[ "$(xdotool search --onlyvisible --name '^Larkspin\[one\]$' | wc -l)" = 1 ] || fail "tray: more than one player window"
+note "tray: a second start brought the hidden window back and ended with 0"
+xdotool mousemove 11 12 click 1
+wait_unmapped IsUnMapped
 xdotool mousemove 11 12 click 1
 wait_unmapped IsViewable
-note "tray: a second click restored it"
+note "tray: a click on the icon hid it again, a second click restored it"
 close_player tray
 echo "PASS (Windows player under Wine)"
