@@ -28,6 +28,16 @@ constexpr std::string_view kBlanks = " \t";
                                      [](unsigned char c) { return std::isalnum(c) != 0 || c == '-' || c == '_'; });
 }
 
+// The text in single quotes, for a problem's message.
+[[nodiscard]] std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '\'';
+  out.append(text);
+  out += '\'';
+  return out;
+}
+
 // One line outside [credits]: a comment, a section or a setting, else a problem.
 void readLine(std::string_view line, int number, DiskIni& ini) {
   const std::string_view text = trimmed(line);
@@ -36,14 +46,14 @@ void readLine(std::string_view line, int number, DiskIni& ini) {
     if (lowered(text) == "[credits]") {
       ini.credits.emplace();
     } else {
-      ini.problems.push_back({number, "'" + std::string(text) + "' is not a section (the one section is [credits])"});
+      ini.problems.push_back({number, quoted(text) + " is not a section (the one section is [credits])"});
     }
     return;
   }
   const size_t equals = text.find('=');
   const std::string_view key = trimmed(text.substr(0, equals == std::string_view::npos ? 0 : equals));
   if (equals == std::string_view::npos || !isKey(key)) {
-    ini.problems.push_back({number, "'" + std::string(text) + "' is not a 'key = value' line"});
+    ini.problems.push_back({number, quoted(text) + " is not a 'key = value' line"});
     return;
   }
   ini.settings.push_back({lowered(key), std::string(trimmed(text.substr(equals + 1))), number});

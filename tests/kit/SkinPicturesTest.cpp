@@ -316,7 +316,9 @@ TEST_F(Credits, ThePictureIsAsTallAsItsTextAndAsWideAsThePanel) {
   EXPECT_EQ(three.height - one.height, 2 * 22);
   EXPECT_EQ(gap.height - one.height, 22 + 11);
   EXPECT_FALSE(inkedRows(one).empty());
-  EXPECT_LE(inkedRows(three).back(), three.height - 1);
+  const auto rows = inkedRows(three);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LE(rows.back(), three.height - 1);
 }
 
 TEST_F(Credits, LinesAreCentredAndWrappedAndAWordTooLongIsBroken) {

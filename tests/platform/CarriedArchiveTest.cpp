@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -29,13 +30,17 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::byte>& 
 // A program's bytes, then `archive` and a trailer naming `place` (by
 // default where the archive really lies).
 std::vector<std::byte> carrying(const std::vector<std::byte>& archive, std::optional<CarriedPlace> place = {}) {
-  std::vector<std::byte> file = bytesOf(
+  const std::vector<std::byte> program = bytesOf(
       "\x7F"
       "ELF and the program's own bytes");
-  const CarriedPlace real{file.size(), archive.size()};
-  file.insert(file.end(), archive.begin(), archive.end());
+  const CarriedPlace real{program.size(), archive.size()};
   const std::vector<std::byte> trailer = makeCarriedTrailer(place.value_or(real));
-  file.insert(file.end(), trailer.begin(), trailer.end());
+  // Sized first and filled in place: GCC 12 at -O3 sees false overflows in
+  // growing inserts here.
+  std::vector<std::byte> file(program.size() + archive.size() + trailer.size());
+  auto next = std::copy(program.begin(), program.end(), file.begin());
+  next = std::copy(archive.begin(), archive.end(), next);
+  std::copy(trailer.begin(), trailer.end(), next);
   return file;
 }
 
