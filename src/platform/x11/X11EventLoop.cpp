@@ -83,9 +83,10 @@ void X11Platform::dispatchEvents(Wakeup wakeup) {
     handleEvent(event);
   }
   wake_.runPending();
-  // A copy: a source may add or remove sources while it runs.
-  const std::vector<PollSource*> sources = pollSources_;
-  for (PollSource* source : sources) {
+  // A copy: a source may add or remove sources while it runs. The copy's
+  // buffer is kept, so a pass allocates nothing.
+  dispatching_.assign(pollSources_.begin(), pollSources_.end());
+  for (PollSource* source : dispatching_) {
     if (std::find(pollSources_.begin(), pollSources_.end(), source) != pollSources_.end()) source->dispatch();
   }
   children_.reap();
@@ -98,10 +99,12 @@ X11Platform::Wakeup X11Platform::waitForWork(Clock::duration timeout) {
   // Xlib's buffer must reach the server before we sleep.
   if (XEventsQueued(display, QueuedAlready) > 0) return {};
   XFlush(display);
-  // A descriptor of -1 is passed over by poll.
-  std::vector<pollfd> fds{{ConnectionNumber(display), POLLIN, 0},
-                          {wake_.descriptor(), POLLIN, 0},
-                          {signals_ ? signals_->descriptor() : -1, POLLIN, 0}};
+  // A descriptor of -1 is passed over by poll. The list's buffer is kept
+  // from one wake-up to the next.
+  std::vector<pollfd>& fds = pollFds_;
+  fds.assign({{ConnectionNumber(display), POLLIN, 0},
+              {wake_.descriptor(), POLLIN, 0},
+              {signals_ ? signals_->descriptor() : -1, POLLIN, 0}});
   for (PollSource* source : pollSources_) {
     const PollSource::Request request = source->pollRequest();
     fds.push_back({request.descriptor, request.events, 0});

@@ -28,6 +28,8 @@
 #include "platform/x11/WindowSetup.h"
 #include "platform/x11/XConnection.h"
 
+#include <poll.h>
+
 #include <bitset>
 #include <filesystem>
 #include <memory>
@@ -152,6 +154,9 @@ class X11Platform final : public Platform, public PollLoop {
   std::unique_ptr<PopupMenu> menu_;
   std::unique_ptr<InstanceSelection> instance_;
   std::vector<PollSource*> pollSources_;
+  // The event loop's working lists, kept so that a pass allocates nothing.
+  std::vector<PollSource*> dispatching_;
+  std::vector<pollfd> pollFds_;
   MainWindow window_;
   std::unique_ptr<Presenter> presenter_;
   int32_t width_ = 0;
