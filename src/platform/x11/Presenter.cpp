@@ -1,8 +1,15 @@
 #include "platform/x11/Presenter.h"
 
+#include "gfx/RectCoalescing.h"
+
 namespace larkspin::x11 {
 
 namespace {
+
+// Pixels worth one request to the server: below this, two parts of a frame
+// travel as their bounding box. Measured on Xvfb with a reactive cover: a
+// few dozen scattered tiles a frame become a handful of rectangles.
+constexpr int64_t kPixelsPerRequest = 1024;
 
 [[nodiscard]] bool usualTrueColour(const Visual* visual, int depth) {
   return visual != nullptr && (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 &&
@@ -16,49 +23,35 @@ std::unique_ptr<Presenter> Presenter::create(Display* display, Window window, Vi
   if (!usualTrueColour(visual, depth) || width <= 0 || height <= 0) return nullptr;
   auto image = SharedImage::create(display, visual, depth, width, height);
   if (!image) return nullptr;
-  PixmapHandle pixmap(display, XCreatePixmap(display, window, static_cast<unsigned>(width),
-                                             static_cast<unsigned>(height), static_cast<unsigned>(depth)));
   XGCValues values{};
   values.graphics_exposures = False;
-  values.foreground = 0;
-  GcHandle gc(display, XCreateGC(display, pixmap.get(), GCGraphicsExposures | GCForeground, &values));
-  if (!pixmap || !gc) return nullptr;
-  // Until the first frame the window shows nothing: transparent on a 32-bit
-  // window, black on a 24-bit one.
-  XFillRectangle(display, pixmap.get(), gc.get(), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  return std::unique_ptr<Presenter>(
-      new Presenter(display, window, std::move(image), std::move(pixmap), std::move(gc), width, height));
+  GcHandle gc(display, XCreateGC(display, window, GCGraphicsExposures, &values));
+  if (!gc) return nullptr;
+  return std::unique_ptr<Presenter>(new Presenter(display, window, std::move(image), std::move(gc), width, height));
 }
 
-Presenter::Presenter(Display* display, Window window, std::unique_ptr<SharedImage> image, PixmapHandle pixmap,
-                     GcHandle gc, int32_t width, int32_t height)
-    : display_(display),
-      window_(window),
-      image_(std::move(image)),
-      pixmap_(std::move(pixmap)),
-      gc_(std::move(gc)),
-      width_(width),
-      height_(height) {}
+Presenter::Presenter(Display* display, Window window, std::unique_ptr<SharedImage> image, GcHandle gc,
+                     int32_t width, int32_t height)
+    : display_(display), window_(window), image_(std::move(image)), gc_(std::move(gc)), width_(width), height_(height) {}
 
 void Presenter::flush() {
-  image_->put(pixmap_.get(), gc_.get());
-  repaint(0, 0, width_, height_);
+  image_->put(window_, gc_.get());
+  XFlush(display_);
 }
 
 void Presenter::flush(std::span<const PixelRect> parts) {
-  image_->put(pixmap_.get(), gc_.get(), parts);
-  for (const PixelRect& part : parts) {
-    if (part.empty()) continue;
-    XCopyArea(display_, pixmap_.get(), window_, gc_.get(), part.left, part.top, static_cast<unsigned>(part.width()),
-              static_cast<unsigned>(part.height()), part.left, part.top);
-  }
+  // The list's buffer is kept, so a frame allocates nothing.
+  parts_.assign(parts.begin(), parts.end());
+  coalesceRects(parts_, kPixelsPerRequest);
+  if (parts_.empty()) return;
+  image_->put(window_, gc_.get(), parts_);
   XFlush(display_);
 }
 
 void Presenter::repaint(int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
-  XCopyArea(display_, pixmap_.get(), window_, gc_.get(), x, y, static_cast<unsigned>(width),
-            static_cast<unsigned>(height), x, y);
+  const PixelRect part{x, y, x + width, y + height};
+  image_->put(window_, gc_.get(), std::span(&part, 1));
   XFlush(display_);
 }
 

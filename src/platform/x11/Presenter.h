@@ -1,9 +1,9 @@
-// Puts pictures into the window. The window's content lives in a server-side
-// pixmap of the window's size and depth, so exposures are repaired from it
-// without asking the core for a frame. A frame is written into a client-side
+// Puts pictures into the window. A frame is written into a client-side
 // buffer of the window's size (a shared-memory segment when the server offers
-// MIT-SHM on this machine, else ordinary memory), uploaded into the pixmap
-// and copied to the window.
+// MIT-SHM on this machine, else ordinary memory) and the changed parts are
+// put straight into the window. The buffer always holds the frame on screen,
+// so exposures are repaired from it without asking the core for a frame,
+// and the server copies each pixel once.
 //
 // Pixel layout of the buffer: one uint32_t per pixel, 0xAARRGGBB, rows
 // top-down without gaps; for a 24-bit window the top byte is padding.
@@ -15,13 +15,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace larkspin::x11 {
 
 class Presenter {
  public:
   // Null when the visual is not a 24- or 32-bit true-colour one with the
-  // usual masks, or the server refuses the pixmap.
+  // usual masks, or no image of that size can be made.
   [[nodiscard]] static std::unique_ptr<Presenter> create(Display* display, Window window, Visual* visual,
                                                          int depth, int32_t width, int32_t height);
 
@@ -44,21 +45,22 @@ class Presenter {
 
   // Uploads the buffer and shows it in the window.
   void flush();
-  // The same for the given parts of the buffer only.
+  // The same for the given parts of the buffer only (sent as fewer, larger
+  // rectangles where that costs the server less).
   void flush(std::span<const PixelRect> parts);
 
   // Repaints a part of the window from the last frame (on Expose).
   void repaint(int x, int y, int width, int height);
 
  private:
-  Presenter(Display* display, Window window, std::unique_ptr<SharedImage> image, PixmapHandle pixmap, GcHandle gc,
-            int32_t width, int32_t height);
+  Presenter(Display* display, Window window, std::unique_ptr<SharedImage> image, GcHandle gc, int32_t width,
+            int32_t height);
 
   Display* display_;
   Window window_;
   std::unique_ptr<SharedImage> image_;
-  PixmapHandle pixmap_;
   GcHandle gc_;
+  std::vector<PixelRect> parts_;  // the parts of the frame being flushed
   int32_t width_ = 0;
   int32_t height_ = 0;
 };

@@ -12,8 +12,6 @@ namespace larkspin::x11 {
 namespace {
 
 constexpr int kHostByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-// Updates smaller than this share of the image (1 / n) go over the connection.
-constexpr int64_t kSmallUpdateShare = 4;
 
 }  // namespace
 
@@ -98,23 +96,18 @@ SharedImage::~SharedImage() {
 void SharedImage::put(Drawable drawable, GC gc, std::span<const PixelRect> parts) {
   const PixelRect whole{0, 0, image_->width, image_->height};
   // Only the last request asks for a notice: the server answers in order.
+  // The event loop reads it with the next tick's events, so it costs no
+  // wake-up of its own; the pixels never travel over the connection.
   const PixelRect* last = nullptr;
-  int64_t area = 0;
   for (const PixelRect& part : parts) {
-    const PixelRect r = intersection(part, whole);
-    if (r.empty()) continue;
-    last = &part;
-    area += static_cast<int64_t>(r.width()) * r.height();
+    if (!intersection(part, whole).empty()) last = &part;
   }
-  // A small update travels over the connection: copying it costs less than
-  // the wake-up the shared memory's notice would cause.
-  const bool viaSegment = segment_ && area * kSmallUpdateShare >= static_cast<int64_t>(pixels_.size());
   for (const PixelRect& part : parts) {
     const PixelRect r = intersection(part, whole);
     if (r.empty()) continue;
     const auto w = static_cast<unsigned>(r.width());
     const auto h = static_cast<unsigned>(r.height());
-    if (viaSegment) {
+    if (segment_) {
       const bool notify = &part == last;
       if (notify) lastSerial_ = NextRequest(display_);
       XShmPutImage(display_, drawable, gc, image_.get(), r.left, r.top, r.left, r.top, w, h, notify ? True : False);
