@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -176,9 +178,23 @@ PollSource::Request MprisService::pollRequest() {
   return {descriptor, static_cast<short>(events)};
 }
 
-void MprisService::dispatch() {
+// The bus has work without its descriptor being ready when it holds
+// messages already read, or a time-out (a call's reply) has passed.
+bool MprisService::busWorkDue() const {
+  uint64_t deadline = 0;
+  if (sd_bus_get_timeout(bus_.get(), &deadline) < 0) return true;
+  if (deadline == UINT64_MAX) return false;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const auto nowUs = static_cast<uint64_t>(now.tv_sec) * 1'000'000u + static_cast<uint64_t>(now.tv_nsec) / 1'000u;
+  return deadline <= nowUs;
+}
+
+void MprisService::dispatch(bool descriptorReady) {
   if (!bus_) return;
-  for (int handled = 0; handled < kMessagesPerPass; ++handled) {
+  // Most passes are frame ticks with nothing on the bus: they skip the read.
+  const int passes = descriptorReady || busWorkDue() ? kMessagesPerPass : 0;
+  for (int handled = 0; handled < passes; ++handled) {
     const int r = sd_bus_process(bus_.get(), nullptr);
     if (r < 0) {
       // The bus went away: the player goes on without it.

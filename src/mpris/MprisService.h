@@ -32,7 +32,7 @@ class MprisService final : public MediaRemote, public PollSource {
   ~MprisService() override;
 
   [[nodiscard]] Request pollRequest() override;
-  void dispatch() override;
+  void dispatch(bool descriptorReady) override;
 
   // The bus name the player holds; empty until the bus has granted one.
   [[nodiscard]] const std::string& busName() const { return busName_; }
@@ -44,6 +44,7 @@ class MprisService final : public MediaRemote, public PollSource {
   [[nodiscard]] bool offer();
   void requestName(const std::string& name);
   void disconnect();
+  [[nodiscard]] bool busWorkDue() const;
   void publishChanges();
   void announceSeek(const MediaState& state);
 

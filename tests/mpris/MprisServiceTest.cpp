@@ -70,7 +70,7 @@ class TestLoop final : public PollLoop {
       while (sd_bus_process(client, nullptr) > 0) {
       }
       const std::vector<PollSource*> sources = sources_;
-      for (PollSource* source : sources) source->dispatch();
+      for (size_t i = 0; i < sources.size(); ++i) sources[i]->dispatch(fds[i + 1].revents != 0);
     }
     return true;
   }

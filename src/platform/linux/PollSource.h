@@ -22,8 +22,10 @@ class PollSource {
   [[nodiscard]] virtual Request pollRequest() = 0;
   // Called on every pass of the loop after its wait, whether the descriptor
   // became ready or not: at least once per frame tick, so a source's own
-  // time-outs are met within one tick. Must not block.
-  virtual void dispatch() = 0;
+  // time-outs are met within one tick. `descriptorReady` says whether the
+  // wait saw the descriptor ready, so a pass with nothing to read need not
+  // try. Must not block.
+  virtual void dispatch(bool descriptorReady) = 0;
 };
 
 // The event loop that takes PollSources.

@@ -46,6 +46,9 @@ using Clock = std::chrono::steady_clock;
   return (keysym >= XK_KP_0 && keysym <= XK_KP_9) || keysym == XK_KP_Decimal;
 }
 
+// The loop's own descriptors, before the poll sources': posted work, signals.
+constexpr size_t kFixedDescriptors = 2;
+
 [[nodiscard]] timespec toTimespec(Clock::duration duration) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
   return {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -57,11 +60,16 @@ void X11Platform::runUntilWindowGone() {
   if (!windowExists()) return;
   TickSchedule schedule(Clock::now(), kTickPeriod);
   while (windowExists()) {
-    // A woken timer reads nothing: no needless call into the connection.
-    dispatchEvents(waitForWork(schedule.remaining(Clock::now())));
-    if (!windowExists()) break;
+    const bool signalled = waitForWork(schedule.remaining(Clock::now()));
     const Clock::time_point now = Clock::now();
-    if (schedule.due(now)) {
+    const bool tickDue = schedule.due(now);
+    // The connection is read once a tick, just before the frame: what the
+    // server sent meanwhile (input, the notice that the last frame was read)
+    // could change nothing on screen before then anyway, and waking for each
+    // of them would double the wake-ups of a playing player.
+    dispatchEvents({tickDue, signalled});
+    if (!windowExists()) break;
+    if (tickDue) {
       schedule.advance(now);
       if (tick_) tick_();
     }
@@ -69,14 +77,14 @@ void X11Platform::runUntilWindowGone() {
   XFlush(connection_.display());
 }
 
-void X11Platform::dispatchEvents(Wakeup wakeup) {
+void X11Platform::dispatchEvents(Pass pass) {
   if (!connection_.valid()) {
     wake_.runPending();
     return;
   }
   Display* display = connection_.display();
   // One read takes in what the server has sent; then the queue is drained.
-  if (wakeup.readConnection) (void)XEventsQueued(display, QueuedAfterReading);
+  if (pass.readConnection) (void)XEventsQueued(display, QueuedAfterReading);
   while (windowExists() && XEventsQueued(display, QueuedAlready) > 0) {
     XEvent event{};
     XNextEvent(display, &event);
@@ -87,24 +95,20 @@ void X11Platform::dispatchEvents(Wakeup wakeup) {
   // buffer is kept, so a pass allocates nothing.
   dispatching_.assign(pollSources_.begin(), pollSources_.end());
   for (PollSource* source : dispatching_) {
-    if (std::find(pollSources_.begin(), pollSources_.end(), source) != pollSources_.end()) source->dispatch();
+    if (std::find(pollSources_.begin(), pollSources_.end(), source) == pollSources_.end()) continue;
+    source->dispatch(std::find(readySources_.begin(), readySources_.end(), source) != readySources_.end());
   }
   children_.reap();
-  if (wakeup.signalled && signals_ && signals_->takePending()) destroyWindow();
+  if (pass.signalled && signals_ && signals_->takePending()) destroyWindow();
 }
 
-X11Platform::Wakeup X11Platform::waitForWork(Clock::duration timeout) {
-  Display* display = connection_.display();
-  // Events Xlib has already read would not wake poll; requests still in
-  // Xlib's buffer must reach the server before we sleep.
-  if (XEventsQueued(display, QueuedAlready) > 0) return {};
-  XFlush(display);
+bool X11Platform::waitForWork(Clock::duration timeout) {
+  // Requests still in Xlib's buffer must reach the server before we sleep.
+  XFlush(connection_.display());
   // A descriptor of -1 is passed over by poll. The list's buffer is kept
   // from one wake-up to the next.
   std::vector<pollfd>& fds = pollFds_;
-  fds.assign({{ConnectionNumber(display), POLLIN, 0},
-              {wake_.descriptor(), POLLIN, 0},
-              {signals_ ? signals_->descriptor() : -1, POLLIN, 0}});
+  fds.assign({{wake_.descriptor(), POLLIN, 0}, {signals_ ? signals_->descriptor() : -1, POLLIN, 0}});
   for (PollSource* source : pollSources_) {
     const PollSource::Request request = source->pollRequest();
     fds.push_back({request.descriptor, request.events, 0});
@@ -112,8 +116,11 @@ X11Platform::Wakeup X11Platform::waitForWork(Clock::duration timeout) {
   const timespec wait = toTimespec(timeout);
   while (::ppoll(fds.data(), fds.size(), &wait, nullptr) < 0 && errno == EINTR) {
   }
-  const auto woke = [&](size_t i) { return (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0; };
-  return {woke(0), woke(2)};
+  readySources_.clear();
+  for (size_t i = 0; i < pollSources_.size(); ++i) {
+    if (fds[kFixedDescriptors + i].revents != 0) readySources_.push_back(pollSources_[i]);
+  }
+  return (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 void X11Platform::handleEvent(XEvent& event) {

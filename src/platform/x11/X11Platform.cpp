@@ -375,7 +375,10 @@ void X11Platform::addPollSource(PollSource& source) {
   }
 }
 
-void X11Platform::removePollSource(PollSource& source) { std::erase(pollSources_, &source); }
+void X11Platform::removePollSource(PollSource& source) {
+  std::erase(pollSources_, &source);
+  std::erase(readySources_, &source);
+}
 
 // --- Messages ---------------------------------------------------------------
 

@@ -107,21 +107,25 @@ class X11Platform final : public Platform, public PollLoop {
   // One pass of the loop without the tick: handles every X event already
   // queued, the posted functions and the poll sources (for tests that drive
   // the window).
-  void dispatchPending() { dispatchEvents({true, true}); }
+  void dispatchPending() {
+    readySources_.assign(pollSources_.begin(), pollSources_.end());
+    dispatchEvents({true, true});
+  }
 
  private:
   // Event loop (X11EventLoop.cpp).
-  // What woke the loop: the connection has something to read, a signal
-  // waits.
-  struct Wakeup {
+  // What a pass of the loop takes in: the connection (read at each tick),
+  // a signal that woke it.
+  struct Pass {
     bool readConnection = false;
     bool signalled = false;
   };
-  // Sleeps until the tick, input, a post or a signal.
-  [[nodiscard]] Wakeup waitForWork(std::chrono::steady_clock::duration timeout);
+  // Sleeps until the tick, a post, a signal or a poll source; the
+  // connection waits for the tick. True when a signal woke it.
+  [[nodiscard]] bool waitForWork(std::chrono::steady_clock::duration timeout);
   // Handles the queued X events (reading the connection first when asked),
   // the posted functions and the signals.
-  void dispatchEvents(Wakeup wakeup);
+  void dispatchEvents(Pass pass);
   void handleEvent(XEvent& event);
   void onKeyPress(const XKeyEvent& event);
   void onKeyRelease(const XKeyEvent& event);
@@ -156,6 +160,7 @@ class X11Platform final : public Platform, public PollLoop {
   std::vector<PollSource*> pollSources_;
   // The event loop's working lists, kept so that a pass allocates nothing.
   std::vector<PollSource*> dispatching_;
+  std::vector<PollSource*> readySources_;  // whose descriptor the last wait saw ready
   std::vector<pollfd> pollFds_;
   MainWindow window_;
   std::unique_ptr<Presenter> presenter_;
