@@ -55,12 +55,14 @@ std::unique_ptr<XKeyboardLights> XKeyboardLights::open(Display* display) {
 }
 
 std::optional<uint32_t> XKeyboardLights::query() {
+  if (known_) return known_;
   unsigned int state = 0;
   if (XkbGetIndicatorState(display_, XkbUseCoreKbd, &state) != Success) return std::nullopt;
   uint32_t flags = 0;
   for (size_t i = 0; i < kLights.size(); ++i) {
     if ((state >> indices_[i]) & 1u) flags |= kLights[i].flag;
   }
+  known_ = flags;
   return flags;
 }
 
@@ -71,6 +73,7 @@ bool XKeyboardLights::set(uint32_t flags) {
     control.led_mode = (flags & kLights[i].flag) != 0 ? LedModeOn : LedModeOff;
     XChangeKeyboardControl(display_, KBLed | KBLedMode, &control);
   }
+  known_ = flags & KeyboardLight::All;
   XFlush(display_);
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace larkspin::x11 {
 
@@ -20,6 +21,10 @@ class XKeyboardLights final : public KeyboardLightDevice {
   // Null when the display has no XKB extension.
   [[nodiscard]] static std::unique_ptr<XKeyboardLights> open(Display* display);
 
+  // The server is asked once; after that, and after every set(), the
+  // lights are as this device last left them: every set() writes all three,
+  // so what a lock key may have done meanwhile is overwritten anyway, and a
+  // flash on the beat costs no round trip to the server.
   [[nodiscard]] std::optional<uint32_t> query() override;
   bool set(uint32_t flags) override;
 
@@ -29,6 +34,7 @@ class XKeyboardLights final : public KeyboardLightDevice {
   Display* display_;
   // Indicator index (0-based) of Scroll, Num, Caps.
   std::array<int, 3> indices_;
+  std::optional<uint32_t> known_;  // the lights as last read or set
 };
 
 // The toggle states of Scroll Lock, Num Lock and Caps Lock as KeyboardLight
