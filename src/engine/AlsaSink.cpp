@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/Pcm16.h"
@@ -10,10 +11,14 @@
 namespace larkspin::engine {
 namespace {
 
-// Four periods of about 25 ms: every period wakes the mixer thread and the
-// sound server's client thread, so shorter ones cost CPU for nothing; the
-// spectrum allows for the latency, so the picture stays with the sound.
-constexpr unsigned kLatencyUs = 100'000;
+// Three periods of 40 ms (the sound server's ALSA plug-in wants at least
+// three): every period wakes the mixer thread and, through the plug-in, its
+// client thread and the server, so shorter ones cost CPU for nothing (four
+// of 25 ms cost 60 % more wake-ups), while a pause or a turn of the volume
+// is still heard within 120 ms. The spectrum allows for the latency, so the
+// picture stays with the sound.
+constexpr unsigned kBufferUs = 120'000;
+constexpr unsigned kPeriodUs = 40'000;
 constexpr std::uint32_t kMaxPeriodFrames = 8192;
 
 struct PcmCloser {
@@ -69,16 +74,58 @@ class AlsaSink final : public OutputSink {
 
 }  // namespace
 
+namespace {
+
+struct HwParamsFree {
+  void operator()(snd_pcm_hw_params_t* params) const noexcept { snd_pcm_hw_params_free(params); }
+};
+struct SwParamsFree {
+  void operator()(snd_pcm_sw_params_t* params) const noexcept { snd_pcm_sw_params_free(params); }
+};
+
+// Interleaved 16-bit stereo at `rate`, about kBufferUs of buffer in periods
+// of about kPeriodUs: what the device grants near those is taken.
+[[nodiscard]] bool configureHardware(snd_pcm_t* pcm, std::uint32_t rate) {
+  snd_pcm_hw_params_t* raw = nullptr;
+  if (snd_pcm_hw_params_malloc(&raw) < 0) return false;
+  const std::unique_ptr<snd_pcm_hw_params_t, HwParamsFree> params(raw);
+  unsigned bufferUs = kBufferUs;
+  unsigned periodUs = kPeriodUs;
+  int direction = 0;
+  return snd_pcm_hw_params_any(pcm, raw) >= 0 &&
+         snd_pcm_hw_params_set_rate_resample(pcm, raw, 1) >= 0 &&
+         snd_pcm_hw_params_set_access(pcm, raw, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
+         snd_pcm_hw_params_set_format(pcm, raw, SND_PCM_FORMAT_S16_LE) >= 0 &&
+         snd_pcm_hw_params_set_channels(pcm, raw, 2) >= 0 &&
+         snd_pcm_hw_params_set_rate(pcm, raw, rate, 0) >= 0 &&
+         snd_pcm_hw_params_set_buffer_time_near(pcm, raw, &bufferUs, &direction) >= 0 &&
+         snd_pcm_hw_params_set_period_time_near(pcm, raw, &periodUs, &direction) >= 0 &&
+         snd_pcm_hw_params(pcm, raw) >= 0;
+}
+
+// Playback starts once the buffer is full of whole periods and the mixer
+// wakes when a period is free, as snd_pcm_set_params would have it.
+[[nodiscard]] bool configureSoftware(snd_pcm_t* pcm, snd_pcm_uframes_t buffer, snd_pcm_uframes_t period) {
+  snd_pcm_sw_params_t* raw = nullptr;
+  if (snd_pcm_sw_params_malloc(&raw) < 0) return false;
+  const std::unique_ptr<snd_pcm_sw_params_t, SwParamsFree> params(raw);
+  return snd_pcm_sw_params_current(pcm, raw) >= 0 &&
+         snd_pcm_sw_params_set_start_threshold(pcm, raw, (buffer / period) * period) >= 0 &&
+         snd_pcm_sw_params_set_avail_min(pcm, raw, period) >= 0 && snd_pcm_sw_params(pcm, raw) >= 0;
+}
+
+}  // namespace
+
 std::unique_ptr<OutputSink> openAlsaSink(std::uint32_t rate) {
   snd_lib_error_set_handler(quietAlsa);
   snd_pcm_t* raw = nullptr;
   if (snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
   PcmPtr pcm{raw};
-  if (snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, rate, 1, kLatencyUs) < 0)
-    return nullptr;
+  if (!configureHardware(pcm.get(), rate)) return nullptr;
   snd_pcm_uframes_t buffer = 0;
   snd_pcm_uframes_t period = 0;
   if (snd_pcm_get_params(pcm.get(), &buffer, &period) < 0 || period == 0) return nullptr;
+  if (!configureSoftware(pcm.get(), buffer, period)) return nullptr;
   const auto periodFrames = static_cast<std::uint32_t>(std::min<snd_pcm_uframes_t>(period, kMaxPeriodFrames));
   return std::make_unique<AlsaSink>(std::move(pcm), periodFrames);
 }
