@@ -7,12 +7,18 @@
 # program's resident memory. A benchmark, not a test: nothing here passes or
 # fails.
 #
-# usage: scripts/bench-cpu.sh [PLAYER] [SECONDS]   (defaults: build/larkspin, 20)
+# A virtual machine's CPU figures wander from one minute to the next, so the
+# programs take turns for ROUNDS rounds and the table gives each figure's
+# median. CPU time is the scheduler's nanosecond count, summed over threads.
+#
+# usage: scripts/bench-cpu.sh [PLAYER] [SECONDS] [ROUNDS]
+#        (defaults: build/larkspin, 20, 3)
 # Installs its peers from Debian (audacious, openmpt123) when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 player=$(realpath -m "${1:-build/larkspin}")
 seconds=${2:-20}
+rounds=${3:-3}
 module=/usr/share/games/frozen-bubble/snd/frozen-mainzik-2p.xm
 [ -x "$player" ] || { echo "bench-cpu: no player at $player" >&2; exit 1; }
 [ -f "$module" ] || { echo "bench-cpu: no module at $module (package fb-music-high)" >&2; exit 1; }
@@ -26,10 +32,10 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# CPU nanoseconds of a process so far, all its threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
 rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo "-"; }
-percent() { awk -v d="$1" -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * d / t / s }'; }
+percent() { awk -v d="$1" -v s="$seconds" 'BEGIN { printf "%.2f", d / s / 1e7 }'; }
 
 scratch=$(mktemp -d /tmp/larkspin-bench.XXXXXX)
 pids=()
@@ -40,10 +46,12 @@ stop_all() {
 }
 trap 'stop_all; rm -rf "$scratch"' EXIT
 
-# run NAME LAYERED COMMAND...: one measurement; prints a table row.
+# run NAME LAYERED COMMAND...: one measurement, appended to the name's
+# results as "process X compositor total resident".
 run() {
   local name=$1 layered=$2; shift 2
-  local home=$scratch/$name
+  local home=$scratch/run
+  rm -rf "$home"
   mkdir -p "$home/run" "$home/music"
   chmod 700 "$home/run"
   cp "$module" "$home/music/"
@@ -73,24 +81,44 @@ run() {
   sleep 6  # start-up and the intro are not what a listener sits through
   local comp=; [ -f "$home/comp.pid" ] && comp=$(cat "$home/comp.pid")
   local p0 x0 c0 p1 x1 c1
-  p0=$(cpu_ticks "$program"); x0=$(cpu_ticks "$xvfb"); c0=$( [ -n "$comp" ] && cpu_ticks "$comp" || echo 0)
+  p0=$(cpu_ns "$program"); x0=$(cpu_ns "$xvfb"); c0=$( [ -n "$comp" ] && cpu_ns "$comp" || echo 0)
   sleep "$seconds"
-  p1=$(cpu_ticks "$program"); x1=$(cpu_ticks "$xvfb"); c1=$( [ -n "$comp" ] && cpu_ticks "$comp" || echo 0)
+  p1=$(cpu_ns "$program"); x1=$(cpu_ns "$xvfb"); c1=$( [ -n "$comp" ] && cpu_ns "$comp" || echo 0)
   local rss; rss=$(rss_mb "$program")
   local pp xp cp tp
   pp=$(percent $((p1 - p0))); xp=$(percent $((x1 - x0)))
   if [ -n "$comp" ]; then cp=$(percent $((c1 - c0))); else cp="-"; fi
   tp=$(awk -v a="$pp" -v b="$xp" -v c="$cp" 'BEGIN { printf "%.2f", a + b + (c == "-" ? 0 : c) }')
-  printf "| %-44s | %6s %% | %6s %% | %8s | %6s %% | %7s MB |\n" "$name" "$pp" "$xp" "$cp" "$tp" "$rss"
+  echo "$pp $xp $cp $tp $rss" >>"$scratch/$name.results"
   kill "$(cat "$home/pulse.pid")" "$(cat "$home/bus.pid")" 2>/dev/null || true
   stop_all
 }
 
-echo "$(basename "$module"), ${seconds} s windows, percent of one core"
+# row NAME: the median of each column over the rounds, as a table row.
+row() {
+  local file="$scratch/$1.results"
+  local -a cells=()
+  for column in 1 2 3 4 5; do
+    cells+=("$(awk -v c="$column" '{ print $c }' "$file" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')")
+  done
+  printf "| %-44s | %6s %% | %6s %% | %8s | %6s %% | %7s MB |\n" "$1" "${cells[0]}" "${cells[1]}" "${cells[2]}" \
+    "${cells[3]}" "${cells[4]}"
+}
+
+audacious="Audacious $(dpkg-query -W -f='${Version}' audacious | cut -d- -f1), GTK interface"
+shaped="larkspin, shaped path (no compositor)"
+layered="larkspin, layered path (xcompmgr -n)"
+plain="openmpt123 --batch (no window)"
+for round in $(seq "$rounds"); do
+  echo "round $round of $rounds" >&2
+  run "$shaped" 0 "$player"
+  run "$layered" 1 "$player"
+  run "$audacious" 0 audacious --gtk "$(basename "$module")"
+  run "$plain" 0 openmpt123 --batch "$(basename "$module")"
+done
+
+echo "$(basename "$module"), ${seconds} s windows, median of $rounds rounds, percent of one core"
 echo
 printf "| %-44s | %8s | %8s | %8s | %8s | %10s |\n" program process "X server" compositor total "resident"
 printf "|%s|%s|%s|%s|%s|%s|\n" "$(printf -- '-%.0s' {1..46})" "----------" "----------" "----------" "----------" "------------"
-run "larkspin, shaped path (no compositor)" 0 "$player"
-run "larkspin, layered path (xcompmgr -n)" 1 "$player"
-run "Audacious $(dpkg-query -W -f='${Version}' audacious | cut -d- -f1), GTK interface" 0 audacious --gtk "$(basename "$module")"
-run "openmpt123 --batch (no window)" 0 openmpt123 --batch "$(basename "$module")"
+for name in "$shaped" "$layered" "$audacious" "$plain"; do row "$name"; done
