@@ -83,19 +83,24 @@ void CoverComposer::compose(const Scene& scene, const CoverGates& gates, Surface
   }
 }
 
-void CoverComposer::composeAll(Surface& backBuffer, size_t pixelCount, FrameDamage& damage) const {
+void CoverComposer::composeAll(Surface& backBuffer, size_t pixelCount, FrameDamage& damage) {
   composeScene(gates_, *scene_.base, scene_.over, scene_.dataMap, backBuffer, pixelCount);
+  const auto composed = backBuffer.pixels().first(std::min(pixelCount, backBuffer.pixels().size()));
+  cover_.assign(composed.begin(), composed.end());
   damage.markAll();
 }
 
 // The per-pixel rule of composeScene, on inputs read in one stream.
-void CoverComposer::composeListed(std::span<const PixelInputs> pixels, Surface& backBuffer,
-                                  FrameDamage& damage) const {
+void CoverComposer::composeListed(std::span<const PixelInputs> pixels, Surface& backBuffer, FrameDamage& damage) {
   uint32_t* out = backBuffer.pixels().data();
+  uint32_t* cover = cover_.data();
   const auto width = static_cast<uint32_t>(backBuffer.width());
   for (const PixelInputs& p : pixels) {
     const uint32_t mask = 0u - gates_.lit[gateOf(p.map)];
-    out[p.pixel] = visuals_detail::addSaturated((p.over & mask) | (p.base & ~mask), gates_.glow[glowBitsOf(p.map)]);
+    const uint32_t pixel =
+        visuals_detail::addSaturated((p.over & mask) | (p.base & ~mask), gates_.glow[glowBitsOf(p.map)]);
+    out[p.pixel] = pixel;
+    cover[p.pixel] = pixel;
     damage.addPixel(static_cast<int32_t>(p.pixel % width), static_cast<int32_t>(p.pixel / width));
   }
 }
@@ -104,14 +109,13 @@ void CoverComposer::recompose(const PixelRect& rect, Surface& backBuffer) const 
   if (!valid_) return;
   const int32_t width = backBuffer.width();
   const PixelRect clipped = intersection(rect, {0, 0, width, backBuffer.height()});
+  const size_t kept = std::min(cover_.size(), backBuffer.pixels().size());
   for (int32_t y = clipped.top; y < clipped.bottom; ++y) {
     const size_t first = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(clipped.left);
-    if (first >= pixelCount_) break;
-    const size_t count = std::min(static_cast<size_t>(clipped.width()), pixelCount_ - first);
-    composeRange(gates_, scene_.base->pixels(),
-                 scene_.over != nullptr ? scene_.over->pixels() : std::span<const uint32_t>{},
-                 scene_.dataMap != nullptr ? scene_.dataMap->pixels() : std::span<const uint32_t>{},
-                 backBuffer.pixels(), first, count);
+    if (first >= kept) break;
+    const size_t count = std::min(static_cast<size_t>(clipped.width()), kept - first);
+    std::copy_n(cover_.begin() + static_cast<std::ptrdiff_t>(first), count,
+                backBuffer.pixels().begin() + static_cast<std::ptrdiff_t>(first));
   }
 }
 

@@ -9,6 +9,10 @@
 // sums that differ from the last frame's, marking them in the damage. A new
 // scene (other pictures) or a first frame recomposes everything.
 //
+// The composed cover is also kept aside, without what is drawn over it, so
+// that clearing the place of a button, a knob or a ticker glyph for the next
+// frame is a copy, not a composition.
+//
 // GUI thread only. The surfaces given must stay alive and unchanged while
 // they are in use; call invalidate() when they may have changed.
 #pragma once
@@ -38,8 +42,9 @@ class CoverComposer {
   void compose(const Scene& scene, const visuals_detail::CoverGates& gates, Surface& backBuffer, size_t pixelCount,
                FrameDamage& damage);
 
-  // Composes a rectangle afresh with the last compose's scene and gates (to
-  // clear what was drawn over it). Nothing before the first compose.
+  // Puts back a rectangle of the last compose's cover (to clear what was
+  // drawn over it): the pixels composing it afresh with that compose's scene
+  // and gates would give. Nothing before the first compose.
   void recompose(const PixelRect& rect, Surface& backBuffer) const;
 
   // The next compose starts from nothing.
@@ -70,9 +75,9 @@ class CoverComposer {
   };
 
   [[nodiscard]] const Index& indexOf(const Scene& scene);
-  void composeAll(Surface& backBuffer, size_t pixelCount, FrameDamage& damage) const;
+  void composeAll(Surface& backBuffer, size_t pixelCount, FrameDamage& damage);
   // Composes the listed pixels (an index's group) afresh.
-  void composeListed(std::span<const PixelInputs> pixels, Surface& backBuffer, FrameDamage& damage) const;
+  void composeListed(std::span<const PixelInputs> pixels, Surface& backBuffer, FrameDamage& damage);
 
   Scene scene_;
   visuals_detail::CoverGates gates_;
@@ -80,6 +85,7 @@ class CoverComposer {
   size_t limit_ = 0;  // pixels every array holds: the index's pixels beyond are passed over
   bool valid_ = false;
   std::map<SceneKey, Index> indexes_;
+  std::vector<uint32_t> cover_;  // the last compose's pixels 0 .. pixelCount_ - 1, nothing drawn over them
 };
 
 }  // namespace larkspin
