@@ -72,10 +72,6 @@ class AlsaSink final : public OutputSink {
   std::vector<std::int16_t> pcm16_;
 };
 
-}  // namespace
-
-namespace {
-
 struct HwParamsFree {
   void operator()(snd_pcm_hw_params_t* params) const noexcept { snd_pcm_hw_params_free(params); }
 };

@@ -79,6 +79,10 @@ void composePixels(const CoverGates& gates, const uint32_t* base, const uint32_t
 
 }  // namespace visuals_detail
 
+namespace {
+
+// With the gates already made: only pixels first .. first + count - 1, with
+// the same clamping to the arrays as composeScene.
 void composeRange(const visuals_detail::CoverGates& gates, std::span<const uint32_t> base,
                   std::span<const uint32_t> over, std::span<const uint32_t> dataMap, std::span<uint32_t> backBuffer,
                   size_t first, size_t count) {
@@ -99,6 +103,8 @@ void composeRange(const visuals_detail::CoverGates& gates, std::span<const uint3
   visuals_detail::composePixels(gates, base.data() + first, over.data() + first, dataMap.data() + first,
                                 backBuffer.data() + first, end - first);
 }
+
+}  // namespace
 
 void composeScene(const SpectrumBands& bands, const GlowChannels& glow, std::span<const uint32_t> base,
                   std::span<const uint32_t> over, std::span<const uint32_t> dataMap, std::span<uint32_t> backBuffer,

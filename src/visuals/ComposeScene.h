@@ -75,10 +75,4 @@ void composeScene(const SpectrumBands& bands, const GlowChannels& glow, const Su
 void composeScene(const visuals_detail::CoverGates& gates, const Surface& base, const Surface* over,
                   const Surface* dataMap, Surface& backBuffer, size_t pixelCount);
 
-// With the gates already made: only pixels first .. first + count - 1, with
-// the same clamping to the arrays as composeScene.
-void composeRange(const visuals_detail::CoverGates& gates, std::span<const uint32_t> base,
-                  std::span<const uint32_t> over, std::span<const uint32_t> dataMap, std::span<uint32_t> backBuffer,
-                  size_t first, size_t count);
-
 }  // namespace larkspin
