@@ -11,6 +11,11 @@
 # programs take turns for ROUNDS rounds and the table gives each figure's
 # median. CPU time is the scheduler's nanosecond count, summed over threads.
 #
+# Two floor rows show what any X client pays for 100 frames a second on
+# this machine, before it composes or plays anything: bench/
+# larkspin-present-floor (built beside the player) waking and reading the
+# connection only, and putting 10,000 changed pixels in ten requests.
+#
 # usage: scripts/bench-cpu.sh [PLAYER] [SECONDS] [ROUNDS]
 #        (defaults: build/larkspin, 20, 3)
 # Installs its peers from Debian (audacious, openmpt123) when missing.
@@ -21,6 +26,8 @@ seconds=${2:-20}
 rounds=${3:-3}
 module=/usr/share/games/frozen-bubble/snd/frozen-mainzik-2p.xm
 [ -x "$player" ] || { echo "bench-cpu: no player at $player" >&2; exit 1; }
+floor=$(dirname "$player")/bench/larkspin-present-floor
+[ -x "$floor" ] || { echo "bench-cpu: no $floor (build the player's bench targets)" >&2; exit 1; }
 [ -f "$module" ] || { echo "bench-cpu: no module at $module (package fb-music-high)" >&2; exit 1; }
 
 need=()
@@ -109,16 +116,20 @@ audacious="Audacious $(dpkg-query -W -f='${Version}' audacious | cut -d- -f1), G
 shaped="larkspin, shaped path (no compositor)"
 layered="larkspin, layered path (xcompmgr -n)"
 plain="openmpt123 --batch (no window)"
+woken="floor: woken 100 times a second"
+shown="floor: 10,000 px shown 100 times a second"
 for round in $(seq "$rounds"); do
   echo "round $round of $rounds" >&2
   run "$shaped" 0 "$player"
   run "$layered" 1 "$player"
   run "$audacious" 0 audacious --gtk "$(basename "$module")"
   run "$plain" 0 openmpt123 --batch "$(basename "$module")"
+  run "$woken" 0 "$floor" 0
+  run "$shown" 0 "$floor" 10000 10
 done
 
 echo "$(basename "$module"), ${seconds} s windows, median of $rounds rounds, percent of one core"
 echo
 printf "| %-44s | %8s | %8s | %8s | %8s | %10s |\n" program process "X server" compositor total "resident"
 printf "|%s|%s|%s|%s|%s|%s|\n" "$(printf -- '-%.0s' {1..46})" "----------" "----------" "----------" "----------" "------------"
-for name in "$shaped" "$layered" "$audacious" "$plain"; do row "$name"; done
+for name in "$shaped" "$layered" "$audacious" "$plain" "$woken" "$shown"; do row "$name"; done
