@@ -5,15 +5,16 @@
 // changes on the cover) and puts them in RECTANGLES requests (default 10)
 // through the player's own shared image. No composition, no sound: with
 // PIXELS 0 it only wakes and reads. Runs until it is killed.
+#include "platform/Platform.h"
+#include "platform/TickSchedule.h"
 #include "platform/x11/SharedImage.h"
 #include "platform/x11/XHandles.h"
-
-#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -22,15 +23,6 @@ using namespace larkspin;
 
 constexpr int kWidth = 430;
 constexpr int kHeight = 248;
-constexpr long kTickNanoseconds = 10'000'000;
-
-void advance(timespec& when) {
-  when.tv_nsec += kTickNanoseconds;
-  if (when.tv_nsec >= 1'000'000'000) {
-    when.tv_nsec -= 1'000'000'000;
-    ++when.tv_sec;
-  }
-}
 
 // Bands of whole rows, one per request, that hold about `pixels` together.
 std::vector<PixelRect> bands(int pixels, int count) {
@@ -67,12 +59,11 @@ int main(int argc, char** argv) {
   const x11::GcHandle gc(d, XCreateGC(d, window.get(), 0, nullptr));
   const std::vector<PixelRect> parts = bands(pixels, count);
 
-  timespec next{};
-  clock_gettime(CLOCK_MONOTONIC, &next);
+  // The player's own frame clock, so the floor keeps time as it does.
+  TickSchedule schedule(TickSchedule::Clock::now(), kTickPeriod);
   for (uint32_t tick = 0;; ++tick) {
-    advance(next);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) != 0) {
-    }
+    std::this_thread::sleep_until(schedule.deadline());
+    schedule.advance(TickSchedule::Clock::now());
     XEventsQueued(d, QueuedAfterReading);
     while (XEventsQueued(d, QueuedAlready) > 0) {
       XEvent event;
