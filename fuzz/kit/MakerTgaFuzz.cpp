@@ -2,8 +2,8 @@
 // (any origin, run-length packets) and runs the checks a skin picture
 // passes on what it reads; the picture it returns must be as large as it
 // says.
-#include "PictureChecks.h"
-#include "PictureFiles.h"
+#include "skin/PictureChecks.h"
+#include "skin/PictureFiles.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,12 @@
 // The parts of a disk folder: its music and playlist, its player carrying a
 // skin, the libraries it brings, its launcher and name, and the folder
 // appearing whole or not at all.
-#include "CarryingPlayer.h"
-#include "DiskLibraries.h"
-#include "DiskMusic.h"
-#include "DiskTexts.h"
+#include "disk/CarryingPlayer.h"
+#include "disk/DiskLibraries.h"
+#include "disk/DiskMusic.h"
+#include "disk/DiskTexts.h"
 #include "KitArgs.h"
-#include "PictureFiles.h"
+#include "skin/PictureFiles.h"
 #include "StagedOutput.h"
 #include "platform/CarriedArchive.h"
 #include "support/TempTree.h"

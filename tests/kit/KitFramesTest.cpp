@@ -1,7 +1,7 @@
 // larkspin-kit's frames are the player's frames: the kit's offline player
 // against the PlayerApp over the test fakes, and how the cover answers to
 // silence and to loud sound.
-#include "OfflinePlayer.h"
+#include "frames/OfflinePlayer.h"
 
 #include "app/AppHarness.h"
 #include "engine/WavWriter.h"

@@ -1,5 +1,5 @@
 // The PNG files the kit writes, read back through libpng.
-#include "PngFile.h"
+#include "images/PngFile.h"
 
 #include "support/TempTree.h"
 

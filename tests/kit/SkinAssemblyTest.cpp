@@ -1,9 +1,9 @@
 // A disk's skin assembled from a skin folder over the kit's own skin, and
 // data maps made from pictures of bands and thresholds.
-#include "DataMapBuilder.h"
-#include "DiskSkin.h"
-#include "PictureFiles.h"
-#include "SkinAssembly.h"
+#include "skin/DataMapBuilder.h"
+#include "skin/DiskSkin.h"
+#include "skin/PictureFiles.h"
+#include "skin/SkinAssembly.h"
 #include "gfx/TgaWriter.h"
 #include "support/TempTree.h"
 

@@ -1,11 +1,11 @@
 // A disk maker's pictures: reading PNG and TGA files as they come from
 // image editors, the checks a picture passes before it goes into a skin,
 // the ticker's colours and the credits set from text.
-#include "CreditsPicture.h"
-#include "PictureChecks.h"
-#include "PictureFiles.h"
-#include "SkinAssembly.h"
-#include "TickerColours.h"
+#include "skin/CreditsPicture.h"
+#include "skin/PictureChecks.h"
+#include "skin/PictureFiles.h"
+#include "skin/SkinAssembly.h"
+#include "skin/TickerColours.h"
 #include "gfx/TgaWriter.h"
 #include "platform/EmbeddedArchive.h"
 #include "support/TempTree.h"

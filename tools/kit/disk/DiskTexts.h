@@ -1,0 +1,33 @@
+// The small text files of a disk folder and the name its player goes by.
+#pragma once
+
+#include "disk/DiskMusic.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace larkspin::kit {
+
+// The player's file name for a disk titled `title`: its ASCII letters and
+// digits in lower case, every other run of characters one '-', at most 40
+// characters; "larkspin" when nothing is left.
+[[nodiscard]] std::string diskFileName(const std::optional<std::string>& title);
+
+// A desktop entry (.desktop) that starts ./NAME in the folder the entry
+// lies in, wherever the folder is: its Exec line changes into the folder
+// the launcher names as %k.
+[[nodiscard]] std::string desktopEntry(std::string_view title, std::string_view name);
+
+struct ReadmeFacts {
+  std::string title;
+  std::string name;  // the player's file name
+  std::string web;
+  const DiskMusic* music = nullptr;
+};
+
+// The listener's read-me: how to start the disk, its keys, its tracks,
+// what it needs of the machine.
+[[nodiscard]] std::string listenerReadme(const ReadmeFacts& facts);
+
+}  // namespace larkspin::kit
