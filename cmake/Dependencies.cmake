@@ -14,9 +14,11 @@ pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrandr)
-# sd-bus's header: the player loads libsystemd while it runs and does not
-# link it (the MPRIS tests' own bus client links it).
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext)
+# RandR's and sd-bus's headers: the player loads libXrandr and libsystemd
+# while it runs and links neither (the MPRIS tests' own bus client links
+# libsystemd).
+pkg_check_modules(XRANDR REQUIRED xrandr)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(WEBPMUX REQUIRED IMPORTED_TARGET libwebpmux)
