@@ -12,9 +12,16 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
+# cairo and FreeType draw the skin at build time (skin/); the player links
+# neither.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xrandr)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext)
+# RandR's and sd-bus's headers: the player loads libXrandr and libsystemd
+# while it runs and links neither (the MPRIS tests' own bus client links
+# libsystemd).
+pkg_check_modules(XRANDR REQUIRED xrandr)
+pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(WEBPMUX REQUIRED IMPORTED_TARGET libwebpmux)
 

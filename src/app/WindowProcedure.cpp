@@ -27,6 +27,8 @@ void PlayerApp::createWindow() {
   // A layered window starts fully transparent and can be shown at once; a
   // shaped one is shown by the creation handling once it has its shape.
   spec.visibleAtCreation = platform_.layered();
+  // The canvas holding its sheet lives until the window is gone.
+  spec.font = &font;
   if (!platform_.createWindow(spec)) return;
   (void)platform_.addTrayIcon(trayTipText(identity));
 }

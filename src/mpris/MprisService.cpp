@@ -46,31 +46,31 @@ constexpr const char* kIdentity = "Larkspin";
 
 // One "{sv}" entry of the metadata dictionary.
 template <typename Value>
-int appendEntry(sd_bus_message* reply, const char* key, const char* type, Value value) {
-  int r = sd_bus_message_open_container(reply, 'e', "sv");
-  if (r >= 0) r = sd_bus_message_append(reply, "s", key);
-  if (r >= 0) r = sd_bus_message_open_container(reply, 'v', type);
-  if (r >= 0) r = sd_bus_message_append(reply, type, value);
-  if (r >= 0) r = sd_bus_message_close_container(reply);
-  if (r >= 0) r = sd_bus_message_close_container(reply);
+int appendEntry(const SdBusLibrary& sd, sd_bus_message* reply, const char* key, const char* type, Value value) {
+  int r = sd.sd_bus_message_open_container(reply, 'e', "sv");
+  if (r >= 0) r = sd.sd_bus_message_append(reply, "s", key);
+  if (r >= 0) r = sd.sd_bus_message_open_container(reply, 'v', type);
+  if (r >= 0) r = sd.sd_bus_message_append(reply, type, value);
+  if (r >= 0) r = sd.sd_bus_message_close_container(reply);
+  if (r >= 0) r = sd.sd_bus_message_close_container(reply);
   return r;
 }
 
-int appendMetadata(sd_bus_message* reply, const MediaState& state) {
-  int r = sd_bus_message_open_container(reply, 'a', "{sv}");
+int appendMetadata(const SdBusLibrary& sd, sd_bus_message* reply, const MediaState& state) {
+  int r = sd.sd_bus_message_open_container(reply, 'a', "{sv}");
   if (r < 0) return r;
   if (!state.hasTracks) {
-    r = appendEntry(reply, "mpris:trackid", "o", kNoTrack);
+    r = appendEntry(sd, reply, "mpris:trackid", "o", kNoTrack);
   } else {
     const std::string track = trackObjectPath(state.trackIndex);
     const std::string title = busText(state.title);
-    r = appendEntry(reply, "mpris:trackid", "o", track.c_str());
-    if (r >= 0) r = appendEntry(reply, "xesam:title", "s", title.c_str());
+    r = appendEntry(sd, reply, "mpris:trackid", "o", track.c_str());
+    if (r >= 0) r = appendEntry(sd, reply, "xesam:title", "s", title.c_str());
     if (r >= 0 && state.lengthSeconds > 0.0) {
-      r = appendEntry(reply, "mpris:length", "x", microseconds(state.lengthSeconds));
+      r = appendEntry(sd, reply, "mpris:length", "x", microseconds(state.lengthSeconds));
     }
   }
-  if (r >= 0) r = sd_bus_message_close_container(reply);
+  if (r >= 0) r = sd.sd_bus_message_close_container(reply);
   return r;
 }
 
@@ -81,24 +81,34 @@ int appendMetadata(sd_bus_message* reply, const MediaState& state) {
 
 }  // namespace
 
-std::unique_ptr<MprisService> MprisService::open(MediaControls& controls, PollLoop& loop, std::string desktopEntry) {
+std::unique_ptr<MprisService> MprisService::open(const SdBusLibrary& sd, MediaControls& controls, PollLoop& loop,
+                                                 std::string desktopEntry) {
   sd_bus* raw = nullptr;
-  if (sd_bus_open_user(&raw) < 0) return nullptr;
-  BusPtr bus(raw);
-  std::unique_ptr<MprisService> service(new MprisService(controls, loop, std::move(bus), std::move(desktopEntry)));
+  if (sd.sd_bus_open_user(&raw) < 0) return nullptr;
+  BusPtr bus = ownBus(sd, raw);
+  std::unique_ptr<MprisService> service(
+      new MprisService(sd, controls, loop, std::move(bus), std::move(desktopEntry)));
   if (!service->offer()) return nullptr;
   loop.addPollSource(*service);
   return service;
 }
 
-MprisService::MprisService(MediaControls& controls, PollLoop& loop, BusPtr bus, std::string desktopEntry)
-    : controls_(controls), loop_(loop), bus_(std::move(bus)), desktopEntry_(std::move(desktopEntry)) {}
+MprisService::MprisService(const SdBusLibrary& sd, MediaControls& controls, PollLoop& loop, BusPtr bus,
+                           std::string desktopEntry)
+    : sd_(sd),
+      controls_(controls),
+      loop_(loop),
+      bus_(std::move(bus)),
+      desktopEntry_(std::move(desktopEntry)),
+      rootObject_(ownSlot(sd, nullptr)),
+      playerObject_(ownSlot(sd, nullptr)),
+      nameRequest_(ownSlot(sd, nullptr)) {}
 
 MprisService::~MprisService() { loop_.removePollSource(*this); }
 
 bool MprisService::offer() {
+  // Without their start entries: vtable() adds them.
   static const sd_bus_vtable kRoot[] = {
-      SD_BUS_VTABLE_START(0),
       SD_BUS_METHOD("Raise", "", "", onRootMethod, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Quit", "", "", onRootMethod, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_PROPERTY("CanQuit", "b", getRootProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
@@ -110,7 +120,7 @@ bool MprisService::offer() {
       SD_BUS_PROPERTY("SupportedMimeTypes", "as", getRootProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
       SD_BUS_VTABLE_END};
   static const sd_bus_vtable kPlayer[] = {
-      SD_BUS_VTABLE_START(0), SD_BUS_METHOD("Next", "", "", onPlayerMethod, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD("Next", "", "", onPlayerMethod, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Previous", "", "", onPlayerMethod, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Pause", "", "", onPlayerMethod, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("PlayPause", "", "", onPlayerMethod, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -135,11 +145,17 @@ bool MprisService::offer() {
       SD_BUS_PROPERTY("CanSeek", "b", getPlayerProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
       SD_BUS_PROPERTY("CanControl", "b", getPlayerProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST), SD_BUS_VTABLE_END};
 
-  sd_bus_slot* slot = nullptr;
-  if (sd_bus_add_object_vtable(bus_.get(), &slot, kObjectPath, kRootInterface, kRoot, this) < 0) return false;
-  rootObject_.reset(slot);
-  if (sd_bus_add_object_vtable(bus_.get(), &slot, kObjectPath, kPlayerInterface, kPlayer, this) < 0) return false;
-  playerObject_.reset(slot);
+  rootVtable_ = sd_.vtable(kRoot);
+  playerVtable_ = sd_.vtable(kPlayer);
+  const auto add = [this](const char* interface, const std::vector<sd_bus_vtable>& vtable, SlotPtr& object) {
+    sd_bus_slot* slot = nullptr;
+    if (sd_.sd_bus_add_object_vtable(bus_.get(), &slot, kObjectPath, interface, vtable.data(), this) < 0) return false;
+    object.reset(slot);
+    return true;
+  };
+  if (!add(kRootInterface, rootVtable_, rootObject_) || !add(kPlayerInterface, playerVtable_, playerObject_)) {
+    return false;
+  }
   requestName(kBusName);
   return static_cast<bool>(nameRequest_);
 }
@@ -147,7 +163,7 @@ bool MprisService::offer() {
 void MprisService::requestName(const std::string& name) {
   sd_bus_slot* slot = nullptr;
   // Without SD_BUS_NAME_QUEUE a name that is taken is refused at once.
-  if (sd_bus_request_name_async(bus_.get(), &slot, name.c_str(), 0, onNameReply, this) >= 0) {
+  if (sd_.sd_bus_request_name_async(bus_.get(), &slot, name.c_str(), 0, onNameReply, this) >= 0) {
     nameRequest_.reset(slot);
     busName_.clear();
     requestedName_ = name;
@@ -157,8 +173,9 @@ void MprisService::requestName(const std::string& name) {
 int MprisService::onNameReply(sd_bus_message* reply, void* userdata, sd_bus_error* /*error*/) {
   MprisService& service = serviceOf(userdata);
   uint32_t answer = 0;
-  const bool granted = !sd_bus_message_is_method_error(reply, nullptr) &&
-                       sd_bus_message_read(reply, "u", &answer) >= 0 &&
+  const SdBusLibrary& sd = service.sd_;
+  const bool granted = !sd.sd_bus_message_is_method_error(reply, nullptr) &&
+                       sd.sd_bus_message_read(reply, "u", &answer) >= 0 &&
                        (answer == kPrimaryOwner || answer == kAlreadyOwner);
   if (granted) {
     service.busName_ = service.requestedName_;
@@ -172,8 +189,8 @@ int MprisService::onNameReply(sd_bus_message* reply, void* userdata, sd_bus_erro
 
 PollSource::Request MprisService::pollRequest() {
   if (!bus_) return {};
-  const int descriptor = sd_bus_get_fd(bus_.get());
-  const int events = sd_bus_get_events(bus_.get());
+  const int descriptor = sd_.sd_bus_get_fd(bus_.get());
+  const int events = sd_.sd_bus_get_events(bus_.get());
   if (descriptor < 0 || events < 0) return {};
   return {descriptor, static_cast<short>(events)};
 }
@@ -182,7 +199,7 @@ PollSource::Request MprisService::pollRequest() {
 // messages already read, or a time-out (a call's reply) has passed.
 bool MprisService::busWorkDue() const {
   uint64_t deadline = 0;
-  if (sd_bus_get_timeout(bus_.get(), &deadline) < 0) return true;
+  if (sd_.sd_bus_get_timeout(bus_.get(), &deadline) < 0) return true;
   if (deadline == UINT64_MAX) return false;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -195,7 +212,7 @@ void MprisService::dispatch(bool descriptorReady) {
   // Most passes are frame ticks with nothing on the bus: they skip the read.
   const int passes = descriptorReady || busWorkDue() ? kMessagesPerPass : 0;
   for (int handled = 0; handled < passes; ++handled) {
-    const int r = sd_bus_process(bus_.get(), nullptr);
+    const int r = sd_.sd_bus_process(bus_.get(), nullptr);
     if (r < 0) {
       // The bus went away: the player goes on without it.
       disconnect();
@@ -233,7 +250,7 @@ void MprisService::publishChanges() {
     if (now.canSeek != before.canSeek) changed.push_back("CanSeek");
     if (!changed.empty()) {
       changed.push_back(nullptr);
-      (void)sd_bus_emit_properties_changed_strv(bus_.get(), kObjectPath, kPlayerInterface,
+      (void)sd_.sd_bus_emit_properties_changed_strv(bus_.get(), kObjectPath, kPlayerInterface,
                                                 const_cast<char**>(changed.data()));
     }
     // Where playing on from the last look would have led.
@@ -242,7 +259,7 @@ void MprisService::publishChanges() {
     const bool sameTrack = now.hasTracks && before.hasTracks && now.trackIndex == before.trackIndex;
     if (sameTrack && now.positionSeconds >= 0.0 && before.positionSeconds >= 0.0 &&
         std::abs(now.positionSeconds - expected) > kSeekThresholdSeconds) {
-      (void)sd_bus_emit_signal(bus_.get(), kObjectPath, kPlayerInterface, "Seeked", "x",
+      (void)sd_.sd_bus_emit_signal(bus_.get(), kObjectPath, kPlayerInterface, "Seeked", "x",
                                microseconds(now.positionSeconds));
     }
   }
@@ -251,7 +268,7 @@ void MprisService::publishChanges() {
 }
 
 void MprisService::announceSeek(const MediaState& state) {
-  (void)sd_bus_emit_signal(bus_.get(), kObjectPath, kPlayerInterface, "Seeked", "x",
+  (void)sd_.sd_bus_emit_signal(bus_.get(), kObjectPath, kPlayerInterface, "Seeked", "x",
                            microseconds(state.positionSeconds));
   // The jump is told: the next look starts from here.
   published_ = state;
@@ -264,39 +281,43 @@ int MprisService::getRootProperty(sd_bus* /*bus*/, const char* /*path*/, const c
                                   const char* property, sd_bus_message* reply, void* userdata,
                                   sd_bus_error* /*error*/) {
   const MprisService& service = serviceOf(userdata);
+  const SdBusLibrary& sd = service.sd_;
   const std::string_view name = property;
-  if (same(name, "CanQuit") || same(name, "CanRaise")) return sd_bus_message_append(reply, "b", 1);
-  if (same(name, "HasTrackList")) return sd_bus_message_append(reply, "b", 0);
-  if (same(name, "Identity")) return sd_bus_message_append(reply, "s", kIdentity);
-  if (same(name, "DesktopEntry")) return sd_bus_message_append(reply, "s", service.desktopEntry_.c_str());
+  if (same(name, "CanQuit") || same(name, "CanRaise")) return sd.sd_bus_message_append(reply, "b", 1);
+  if (same(name, "HasTrackList")) return sd.sd_bus_message_append(reply, "b", 0);
+  if (same(name, "Identity")) return sd.sd_bus_message_append(reply, "s", kIdentity);
+  if (same(name, "DesktopEntry")) return sd.sd_bus_message_append(reply, "s", service.desktopEntry_.c_str());
   // SupportedUriSchemes, SupportedMimeTypes: the player opens nothing it is sent.
-  return sd_bus_message_append(reply, "as", 0);
+  return sd.sd_bus_message_append(reply, "as", 0);
 }
 
 int MprisService::getPlayerProperty(sd_bus* /*bus*/, const char* /*path*/, const char* /*interface*/,
                                     const char* property, sd_bus_message* reply, void* userdata,
                                     sd_bus_error* /*error*/) {
-  const MediaState state = serviceOf(userdata).controls_.state();
+  const MprisService& service = serviceOf(userdata);
+  const SdBusLibrary& sd = service.sd_;
+  const MediaState state = service.controls_.state();
   const std::string_view name = property;
-  if (same(name, "PlaybackStatus")) return sd_bus_message_append(reply, "s", statusText(state.status));
+  if (same(name, "PlaybackStatus")) return sd.sd_bus_message_append(reply, "s", statusText(state.status));
   if (same(name, "Rate") || same(name, "MinimumRate") || same(name, "MaximumRate")) {
-    return sd_bus_message_append(reply, "d", 1.0);
+    return sd.sd_bus_message_append(reply, "d", 1.0);
   }
-  if (same(name, "Metadata")) return appendMetadata(reply, state);
-  if (same(name, "Volume")) return sd_bus_message_append(reply, "d", static_cast<double>(state.volume) / 100.0);
-  if (same(name, "Position")) return sd_bus_message_append(reply, "x", microseconds(state.positionSeconds));
-  if (same(name, "CanSeek")) return sd_bus_message_append(reply, "b", state.canSeek ? 1 : 0);
-  if (same(name, "CanControl")) return sd_bus_message_append(reply, "b", 1);
+  if (same(name, "Metadata")) return appendMetadata(sd, reply, state);
+  if (same(name, "Volume")) return sd.sd_bus_message_append(reply, "d", static_cast<double>(state.volume) / 100.0);
+  if (same(name, "Position")) return sd.sd_bus_message_append(reply, "x", microseconds(state.positionSeconds));
+  if (same(name, "CanSeek")) return sd.sd_bus_message_append(reply, "b", state.canSeek ? 1 : 0);
+  if (same(name, "CanControl")) return sd.sd_bus_message_append(reply, "b", 1);
   // CanGoNext, CanGoPrevious, CanPlay, CanPause: a list to play.
-  return sd_bus_message_append(reply, "b", state.hasTracks ? 1 : 0);
+  return sd.sd_bus_message_append(reply, "b", state.hasTracks ? 1 : 0);
 }
 
 int MprisService::setVolume(sd_bus* /*bus*/, const char* /*path*/, const char* /*interface*/, const char* /*property*/,
                             sd_bus_message* value, void* userdata, sd_bus_error* error) {
+  const SdBusLibrary& sd = serviceOf(userdata).sd_;
   double volume = 0.0;
-  const int r = sd_bus_message_read(value, "d", &volume);
+  const int r = sd.sd_bus_message_read(value, "d", &volume);
   if (r < 0) return r;
-  if (std::isnan(volume)) return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "the volume is not a number");
+  if (std::isnan(volume)) return sd.sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "the volume is not a number");
   // Below 0 means 0; the player has no gain above its full volume.
   const double clamped = std::clamp(volume, 0.0, 1.0);
   serviceOf(userdata).controls_.setVolume(static_cast<uint32_t>(std::lround(clamped * 100.0)));
@@ -306,31 +327,34 @@ int MprisService::setVolume(sd_bus* /*bus*/, const char* /*path*/, const char* /
 // --- Methods ----------------------------------------------------------------------
 
 int MprisService::onRootMethod(sd_bus_message* call, void* userdata, sd_bus_error* /*error*/) {
+  const SdBusLibrary& sd = serviceOf(userdata).sd_;
   MediaControls& controls = serviceOf(userdata).controls_;
-  const std::string_view member = sd_bus_message_get_member(call);
+  const std::string_view member = sd.sd_bus_message_get_member(call);
   // Answered first: Quit ends the loop this service runs in.
-  const int r = sd_bus_reply_method_return(call, "");
+  const int r = sd.sd_bus_reply_method_return(call, "");
   if (same(member, "Raise")) controls.raise();
   if (same(member, "Quit")) controls.quit();
   return r;
 }
 
 int MprisService::onPlayerMethod(sd_bus_message* call, void* userdata, sd_bus_error* /*error*/) {
+  const SdBusLibrary& sd = serviceOf(userdata).sd_;
   MediaControls& controls = serviceOf(userdata).controls_;
-  const std::string_view member = sd_bus_message_get_member(call);
+  const std::string_view member = sd.sd_bus_message_get_member(call);
   if (same(member, "Next")) controls.next();
   if (same(member, "Previous")) controls.previous();
   if (same(member, "Pause")) controls.pause();
   if (same(member, "PlayPause")) controls.playPause();
   if (same(member, "Stop")) controls.stop();
   if (same(member, "Play")) controls.play();
-  return sd_bus_reply_method_return(call, "");
+  return sd.sd_bus_reply_method_return(call, "");
 }
 
 int MprisService::onSeek(sd_bus_message* call, void* userdata, sd_bus_error* /*error*/) {
   MprisService& service = serviceOf(userdata);
+  const SdBusLibrary& sd = service.sd_;
   int64_t offset = 0;
-  const int r = sd_bus_message_read(call, "x", &offset);
+  const int r = sd.sd_bus_message_read(call, "x", &offset);
   if (r < 0) return r;
   const MediaState state = service.controls_.state();
   if (state.canSeek && state.positionSeconds >= 0.0) {
@@ -343,14 +367,15 @@ int MprisService::onSeek(sd_bus_message* call, void* userdata, sd_bus_error* /*e
       service.announceSeek(service.controls_.state());
     }
   }
-  return sd_bus_reply_method_return(call, "");
+  return sd.sd_bus_reply_method_return(call, "");
 }
 
 int MprisService::onSetPosition(sd_bus_message* call, void* userdata, sd_bus_error* /*error*/) {
   MprisService& service = serviceOf(userdata);
+  const SdBusLibrary& sd = service.sd_;
   const char* track = nullptr;
   int64_t position = 0;
-  const int r = sd_bus_message_read(call, "ox", &track, &position);
+  const int r = sd.sd_bus_message_read(call, "ox", &track, &position);
   if (r < 0) return r;
   const MediaState state = service.controls_.state();
   // A request for another track than the current one (it changed in the
@@ -361,11 +386,12 @@ int MprisService::onSetPosition(sd_bus_message* call, void* userdata, sd_bus_err
     service.controls_.seekTo(seconds);
     service.announceSeek(service.controls_.state());
   }
-  return sd_bus_reply_method_return(call, "");
+  return sd.sd_bus_reply_method_return(call, "");
 }
 
-int MprisService::onOpenUri(sd_bus_message* /*call*/, void* /*userdata*/, sd_bus_error* error) {
-  return sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED, "Larkspin plays the disk it was started on");
+int MprisService::onOpenUri(sd_bus_message* /*call*/, void* userdata, sd_bus_error* error) {
+  return serviceOf(userdata).sd_.sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED,
+                                                  "Larkspin plays the disk it was started on");
 }
 
 }  // namespace larkspin::mpris

@@ -10,6 +10,9 @@
 // the player (a new track, play / pause, the volume) is seen by comparing
 // its state a few times a second, and announced with PropertiesChanged; a
 // jump of the position with Seeked.
+//
+// sd-bus comes from libsystemd loaded at run time (SdBusLibrary): the
+// service is made with the loaded library, which outlives it.
 #pragma once
 
 #include "app/MediaControls.h"
@@ -19,6 +22,8 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace larkspin::mpris {
 
@@ -27,8 +32,8 @@ class MprisService final : public MediaRemote, public PollSource {
   // Connects to the session bus and offers the player there, under the
   // desktop entry's name `desktopEntry` (the .desktop file's name without
   // its extension). Null when there is no session bus to reach.
-  [[nodiscard]] static std::unique_ptr<MprisService> open(MediaControls& controls, PollLoop& loop,
-                                                          std::string desktopEntry);
+  [[nodiscard]] static std::unique_ptr<MprisService> open(const SdBusLibrary& sd, MediaControls& controls,
+                                                          PollLoop& loop, std::string desktopEntry);
   ~MprisService() override;
 
   [[nodiscard]] Request pollRequest() override;
@@ -40,7 +45,8 @@ class MprisService final : public MediaRemote, public PollSource {
  private:
   using Clock = std::chrono::steady_clock;
 
-  MprisService(MediaControls& controls, PollLoop& loop, BusPtr bus, std::string desktopEntry);
+  MprisService(const SdBusLibrary& sd, MediaControls& controls, PollLoop& loop, BusPtr bus,
+               std::string desktopEntry);
   [[nodiscard]] bool offer();
   void requestName(const std::string& name);
   void disconnect();
@@ -62,8 +68,12 @@ class MprisService final : public MediaRemote, public PollSource {
   static int onSetPosition(sd_bus_message* call, void* userdata, sd_bus_error* error);
   static int onOpenUri(sd_bus_message* call, void* userdata, sd_bus_error* error);
 
+  const SdBusLibrary& sd_;
   MediaControls& controls_;
   PollLoop& loop_;
+  // The objects' vtables, registered while the slots below hold them.
+  std::vector<sd_bus_vtable> rootVtable_;
+  std::vector<sd_bus_vtable> playerVtable_;
   BusPtr bus_;
   std::string desktopEntry_;
   std::string busName_;

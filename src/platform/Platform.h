@@ -34,6 +34,8 @@
 
 namespace larkspin {
 
+class BitmapFont;
+
 // The period of the frame clock.
 inline constexpr std::chrono::milliseconds kTickPeriod{10};
 
@@ -54,6 +56,11 @@ struct WindowSpec {
   // where the window starts fully transparent). Otherwise the window stays
   // hidden until showWindow(ShowCommand::Show).
   bool visibleAtCreation = false;
+  // The skin's font, for what a backend draws itself in the skin's manner
+  // (the X11 pop-up menu; a backend with native menus ignores it). Not
+  // owned: it and its sheet must stay valid while the window exists. Null
+  // leaves such labels undrawn.
+  const BitmapFont* font = nullptr;
 };
 
 // The window-placement commands the core uses.

@@ -159,7 +159,7 @@ disk=$scratch/disk
   fail "larkspin-kit disk failed: $(cat "$out/disk.log")"
 sed 's/^/   /' "$out/disk.out"
 for file in "$name" "$name.m3u" "$name.desktop" README.txt music/electro.s3m music/tone.ogg lib/libopenmpt.so.0 \
-  lib/libkissfft-float.so.131 lib/libXrandr.so.2; do
+  lib/libkissfft-float.so.131; do
   [ -e "$disk/$file" ] || fail "the disk has no $file"
 done
 for base in libc.so.6 libstdc++.so.6 libX11.so.6 libXext.so.6 libasound.so.2; do

@@ -1,8 +1,11 @@
 // The MPRIS service on a real session bus (each test runs under its own
 // dbus-run-session), driven as playerctl or a desktop widget would: method
-// calls, property reads and writes, and the signals it sends.
+// calls, property reads and writes, and the signals it sends. The service
+// speaks through the loaded library (SdBusLibrary), as in the player; this
+// program's own client links libsystemd.
 #include "mpris/MprisNames.h"
 #include "mpris/MprisService.h"
+#include "mpris/SdBusLibrary.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -120,12 +123,17 @@ int storeSeeked(sd_bus_message* m, void* userdata, sd_bus_error* /*error*/) {
   return 0;
 }
 
+// The system's sd-bus, loaded as the player loads it (each test checks
+// first that it could be).
+const SdBusLibrary& sdBus() { return *SdBusLibrary::system().library; }
+
 class MprisServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_NE(SdBusLibrary::system().library, nullptr) << SdBusLibrary::system().problem;
     sd_bus* bus = nullptr;
     ASSERT_GE(sd_bus_open_user(&bus), 0) << "no session bus: run under dbus-run-session";
-    client_.reset(bus);
+    client_ = ownBus(sdBus(), bus);
     controls.now.hasTracks = true;
     controls.now.status = PlaybackStatus::Playing;
     controls.now.title = "Electro";
@@ -134,18 +142,18 @@ class MprisServiceTest : public ::testing::Test {
     controls.now.positionSeconds = 10.0;
     controls.now.canSeek = true;
     controls.now.volume = 80;
-    service = MprisService::open(controls, loop, "org.example.larkspin");
+    service = MprisService::open(sdBus(), controls, loop, "org.example.larkspin");
     ASSERT_NE(service, nullptr);
     ASSERT_TRUE(loop.spin(client(), [&] { return !service->busName().empty(); }));
     sd_bus_slot* slot = nullptr;
     ASSERT_GE(sd_bus_match_signal(client(), &slot, nullptr, kObjectPath, "org.freedesktop.DBus.Properties",
                                   "PropertiesChanged", storeChanged, &changed),
               0);
-    changedMatch_.reset(slot);
+    changedMatch_ = ownSlot(sdBus(), slot);
     ASSERT_GE(
         sd_bus_match_signal(client(), &slot, nullptr, kObjectPath, kPlayerInterface, "Seeked", storeSeeked, &seeked),
         0);
-    seekedMatch_.reset(slot);
+    seekedMatch_ = ownSlot(sdBus(), slot);
   }
 
   sd_bus* client() { return client_.get(); }
@@ -157,7 +165,7 @@ class MprisServiceTest : public ::testing::Test {
     EXPECT_GE(sd_bus_call_method_async(client(), &slot, service->busName().c_str(), kObjectPath, interface, member,
                                        storeReply, &reply, types, args...),
               0);
-    const SlotPtr pending(slot);
+    const SlotPtr pending = ownSlot(sdBus(), slot);
     EXPECT_TRUE(loop.spin(client(), [&] { return reply.done; })) << member << " got no answer";
     return reply;
   }
@@ -334,7 +342,7 @@ TEST_F(MprisServiceTest, ChangesInThePlayerAreAnnounced) {
 
 TEST_F(MprisServiceTest, ASecondPlayerTakesAnInstanceName) {
   FakeControls otherControls;
-  const auto other = MprisService::open(otherControls, loop, "org.example.larkspin");
+  const auto other = MprisService::open(sdBus(), otherControls, loop, "org.example.larkspin");
   ASSERT_NE(other, nullptr);
   EXPECT_TRUE(loop.spin(client(), [&] { return !other->busName().empty(); }));
   EXPECT_EQ(other->busName(), instanceBusName(getpid()));
@@ -342,12 +350,13 @@ TEST_F(MprisServiceTest, ASecondPlayerTakesAnInstanceName) {
 }
 
 TEST(MprisServiceWithoutABus, OpensNothing) {
+  ASSERT_NE(SdBusLibrary::system().library, nullptr) << SdBusLibrary::system().problem;
   FakeControls controls;
   TestLoop loop;
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   const std::string saved = address != nullptr ? address : "";
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/larkspin-test-bus", 1);
-  EXPECT_EQ(MprisService::open(controls, loop, "org.example.larkspin"), nullptr);
+  EXPECT_EQ(MprisService::open(sdBus(), controls, loop, "org.example.larkspin"), nullptr);
   EXPECT_EQ(loop.sourceCount(), 0u);
   ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
 }

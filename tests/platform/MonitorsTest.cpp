@@ -1,7 +1,11 @@
 // The monitor the window is centred on.
-#include "platform/x11/Monitors.h"
-
+//
+// GoogleTest comes before Xlib, whose macros (None, Bool) would rename its
+// own names.
 #include <gtest/gtest.h>
+
+#include "platform/x11/Monitors.h"
+#include "platform/x11/XrandrLibrary.h"
 
 #include <vector>
 
@@ -24,6 +28,20 @@ TEST(Monitors, ThePrimaryWinsElseTheFirstElseTheWholeScreen) {
       {"a primary of no size", {{{10, 10, 10, 500}, true}, {right, false}}, whole},
   };
   for (const Case& c : cases) EXPECT_EQ(chooseMonitor(c.monitors, whole), c.expected) << c.what;
+}
+
+// RandR's library is loaded when first needed; without it the screen is one
+// monitor, and the display is not asked (there is none here).
+TEST(Monitors, WithoutRandrsLibraryTheScreenIsOneMonitor) {
+  EXPECT_EQ(XrandrLibrary::load("libXrandr-not-here.so.2"), nullptr);
+  const ScreenRect whole{0, 0, 1280, 1024};
+  EXPECT_EQ(primaryMonitorArea(nullptr, None, whole, nullptr), whole);
+
+  const XrandrLibrary* system = XrandrLibrary::system();
+  ASSERT_NE(system, nullptr) << XrandrLibrary::kSystemFileName << " is a build dependency";
+  EXPECT_NE(system->XRRGetMonitors, nullptr);
+  EXPECT_NE(system->XRRFreeMonitors, nullptr);
+  EXPECT_EQ(XrandrLibrary::system(), system) << "loaded once";
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #include "platform/x11/Monitors.h"
 
 #include "platform/x11/XConnection.h"
-
-#include <X11/extensions/Xrandr.h>
+#include "platform/x11/XrandrLibrary.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,16 +12,17 @@ namespace larkspin::x11 {
 namespace {
 
 struct MonitorsDeleter {
-  void operator()(XRRMonitorInfo* monitors) const noexcept { XRRFreeMonitors(monitors); }
+  const XrandrLibrary* randr = nullptr;
+  void operator()(XRRMonitorInfo* monitors) const noexcept { randr->XRRFreeMonitors(monitors); }
 };
 
-[[nodiscard]] bool hasMonitorList(Display* display) {
+[[nodiscard]] bool hasMonitorList(Display* display, const XrandrLibrary& randr) {
   int event = 0;
   int error = 0;
   int major = 0;
   int minor = 0;
   // Monitors arrived with RandR 1.5.
-  return XRRQueryExtension(display, &event, &error) && XRRQueryVersion(display, &major, &minor) &&
+  return randr.XRRQueryExtension(display, &event, &error) && randr.XRRQueryVersion(display, &major, &minor) &&
          (major > 1 || (major == 1 && minor >= 5));
 }
 
@@ -40,10 +40,14 @@ ScreenRect primaryMonitorArea(const XConnection& connection) {
   if (!connection.valid()) return {};
   Display* display = connection.display();
   const ScreenRect whole{0, 0, DisplayWidth(display, connection.screen()), DisplayHeight(display, connection.screen())};
-  if (!hasMonitorList(display)) return whole;
+  return primaryMonitorArea(display, connection.root(), whole, XrandrLibrary::system());
+}
+
+ScreenRect primaryMonitorArea(Display* display, Window root, ScreenRect whole, const XrandrLibrary* randr) {
+  if (randr == nullptr || !hasMonitorList(display, *randr)) return whole;
   int count = 0;
   const std::unique_ptr<XRRMonitorInfo, MonitorsDeleter> listed(
-      XRRGetMonitors(display, connection.root(), True, &count));
+      randr->XRRGetMonitors(display, root, True, &count), MonitorsDeleter{randr});
   std::vector<MonitorArea> monitors;
   for (int i = 0; listed && i < count; ++i) {
     const XRRMonitorInfo& m = listed.get()[i];

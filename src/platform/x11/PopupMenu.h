@@ -1,15 +1,18 @@
 // The player's pop-up menu on X11: a few items on an override-redirect
-// window, drawn with cairo, that holds the pointer and the keyboard while it
-// is open. A click on an item, or Return on the lit one, chooses it; a click
-// elsewhere or Escape closes it without a choice. GUI thread only.
+// window that holds the pointer and the keyboard while it is open, drawn as
+// the skin draws (MenuPicture: the skin's bitmap font on its plate) and cut
+// to the picture's rounded corners. A click on an item, or Return on the lit
+// one, chooses it; a click elsewhere or Escape closes it without a choice.
+// GUI thread only.
 #pragma once
 
+#include "platform/MenuPicture.h"
 #include "platform/Platform.h"
 #include "platform/x11/XConnection.h"
 
 #include <functional>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace larkspin::x11 {
 
@@ -22,9 +25,10 @@ class PopupMenu {
   PopupMenu& operator=(const PopupMenu&) = delete;
   ~PopupMenu() = default;
 
-  // Opens with its top-left at `at`, moved to lie inside `area`; an open
+  // Opens with its top-left at `at`, moved to lie inside `area`, its labels
+  // in `font` (see MenuPicture; it must outlive the open menu); an open
   // menu is replaced. Nothing is shown when the pointer cannot be held.
-  void open(std::span<const MenuItem> items, ScreenPoint at, ScreenRect area);
+  void open(std::span<const MenuItem> items, ScreenPoint at, ScreenRect area, const BitmapFont* font);
   void close();
   [[nodiscard]] bool isOpen() const { return static_cast<bool>(window_); }
 
@@ -32,19 +36,21 @@ class PopupMenu {
   bool handle(const XEvent& event);
 
  private:
-  [[nodiscard]] int itemAt(int x, int y) const;
+  [[nodiscard]] bool createWindow(ScreenPoint topLeft);
   void light(int index);
   void choose(int index);
   void onKey(const XKeyEvent& event);
-  void draw() const;
+  void draw();
 
   const XConnection& connection_;
   ChoiceHandler onChoice_;
-  std::vector<MenuItem> items_;
+  std::unique_ptr<MenuPicture> picture_;
   WindowHandle window_;
-  int width_ = 0;
-  int height_ = 0;
-  int lit_ = -1;
+  ColormapHandle colormap_;
+  GcHandle gc_;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  int lit_ = MenuPicture::kNone;
 };
 
 }  // namespace larkspin::x11

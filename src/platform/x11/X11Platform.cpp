@@ -5,6 +5,7 @@
 #include "platform/linux/MessageWindow.h"
 #include "platform/linux/OpenKeyboardLights.h"
 #include "platform/x11/Monitors.h"
+#include "platform/x11/WindowShape.h"
 #include "platform/x11/XKeyboardLights.h"
 
 #include <X11/XKBlib.h>
@@ -80,6 +81,7 @@ bool X11Platform::createWindow(const WindowSpec& spec) {
   pointer_.reset();
   width_ = spec.width;
   height_ = spec.height;
+  font_ = spec.font;
   cursor_ = PointerCursor::Arrow;
   XDefineCursor(connection_.display(), window(), cursors_->get(cursor_));
   deliver(Message::Create, 0, 0);
@@ -94,6 +96,7 @@ void X11Platform::destroyWindow() {
   deliver(Message::Destroy, 0, 0);
   releaseCapture();
   if (menu_) menu_->close();
+  font_ = nullptr;
   presenter_.reset();
   window_ = MainWindow{};
   XFlush(connection_.display());
@@ -269,25 +272,8 @@ void X11Platform::setInputShape(std::span<const RowRun> runs) { combineShape(Sha
 
 void X11Platform::combineShape(int kind, std::span<const RowRun> runs) {
   if (!windowExists()) return;
-  Display* display = connection_.display();
-  int event = 0;
-  int error = 0;
-  if (!XShapeQueryExtension(display, &event, &error)) return;
-  std::vector<XRectangle> rectangles;
-  rectangles.reserve(runs.size());
-  for (const RowRun& run : runs) {
-    const int32_t x0 = std::clamp(run.x0, 0, width_);
-    const int32_t x1 = std::clamp(run.x1, 0, width_);
-    if (x1 <= x0 || run.y < 0 || run.y >= height_) continue;
-    rectangles.push_back({static_cast<short>(x0), static_cast<short>(run.y), static_cast<unsigned short>(x1 - x0), 1});
-  }
-  if (rectangles.empty()) {
-    XShapeCombineMask(display, window(), kind, 0, 0, None, ShapeSet);
-  } else {
-    XShapeCombineRectangles(display, window(), kind, 0, 0, rectangles.data(), static_cast<int>(rectangles.size()),
-                            ShapeSet, Unsorted);
-  }
-  XFlush(display);
+  setWindowShape(connection_.display(), window(), kind, runs, width_, height_);
+  XFlush(connection_.display());
 }
 
 // --- Pointer ----------------------------------------------------------------
@@ -362,7 +348,7 @@ void X11Platform::showMenu(std::span<const MenuItem> items, ScreenPoint at) {
   Display* display = connection_.display();
   const ScreenRect root{0, 0, DisplayWidth(display, connection_.screen()),
                         DisplayHeight(display, connection_.screen())};
-  menu_->open(items, at, root);
+  menu_->open(items, at, root, font_);
 }
 
 bool X11Platform::handOffToRunningPlayer() { return instance_ && instance_->handOff(); }

@@ -166,6 +166,8 @@ class X11Platform final : public Platform, public PollLoop {
   std::unique_ptr<Presenter> presenter_;
   int32_t width_ = 0;
   int32_t height_ = 0;
+  // The skin's font for the menu (WindowSpec::font), while the window exists.
+  const BitmapFont* font_ = nullptr;
   int32_t presentedOpacity_ = -1;  // of the window's content; -1 for none yet
   // What the pointer and window events said last, so that a frame needs no
   // round trip to the server: the pointer's root position (from every

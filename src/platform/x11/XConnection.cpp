@@ -36,22 +36,23 @@ Atoms internAtoms(Display* display, int screen) {
   const std::string tray = "_NET_SYSTEM_TRAY_S" + screenSuffix;
   const std::string compositor = "_NET_WM_CM_S" + screenSuffix;
   const std::string wm = "WM_S" + screenSuffix;
-  std::array<const char*, 20> names{
+  std::array<const char*, 21> names{
       "WM_PROTOCOLS",         "WM_DELETE_WINDOW",
       "WM_STATE",             "WM_CHANGE_STATE",
       "_NET_WM_PING",         "_NET_WM_NAME",
       "_NET_WM_ICON_NAME",    "_NET_WM_ICON",
       "_NET_WM_PID",          "_NET_WM_WINDOW_TYPE",
-      "_NET_WM_WINDOW_TYPE_NORMAL", "_MOTIF_WM_HINTS",
+      "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+      "_MOTIF_WM_HINTS",
       "UTF8_STRING",          "MANAGER",
       "_NET_SYSTEM_TRAY_OPCODE", "_NET_SYSTEM_TRAY_VISUAL",
       "_XEMBED_INFO",         tray.c_str(),
       compositor.c_str(),     wm.c_str()};
-  std::array<Atom, 20> atoms{};
+  std::array<Atom, 21> atoms{};
   XInternAtoms(display, const_cast<char**>(names.data()), static_cast<int>(names.size()), False, atoms.data());
   return Atoms{atoms[0],  atoms[1],  atoms[2],  atoms[3],  atoms[4],  atoms[5],  atoms[6],
                atoms[7],  atoms[8],  atoms[9],  atoms[10], atoms[11], atoms[12], atoms[13],
-               atoms[14], atoms[15], atoms[16], atoms[17], atoms[18], atoms[19]};
+               atoms[14], atoms[15], atoms[16], atoms[17], atoms[18], atoms[19], atoms[20]};
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct Atoms {
   Atom netWmPid = 0;
   Atom netWmWindowType = 0;
   Atom netWmWindowTypeNormal = 0;
+  Atom netWmWindowTypePopupMenu = 0;
   Atom motifWmHints = 0;
   Atom utf8String = 0;
   Atom manager = 0;
