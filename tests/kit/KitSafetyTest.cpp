@@ -304,7 +304,7 @@ TEST(SkinFolder, ASettingsFileFarLargerThanAnyIsRefusedUnread) {
   folder.file("disk.ini", std::string(2 << 20, '#'));
   std::vector<std::string> problems;
   (void)readSkinFolder(folder.root(), problems);
-  EXPECT_THAT(problems, ElementsAre("disk.ini is larger than 1024 KiB"));
+  EXPECT_THAT(problems, ElementsAre("disk.ini is larger than 1 MiB"));
 }
 
 // --- A disk carries only the music folder's own files --------------------------

@@ -14,10 +14,11 @@ namespace larkspin::kit {
 inline constexpr double kMaxSeconds = 600.0;
 
 // The longest animated preview: one minute. The WebP animation encoder
-// keeps every encoded frame in memory until the end, and appends each to a
-// list it walks from the start, so memory grows with the length and each
-// frame costs more than the one before: a minute takes a minute or two
-// and some 20 MB, ten minutes took over twenty.
+// keeps every encoded frame in memory until it assembles the file, and
+// appends each frame to a list it walks from the start, so memory grows
+// with the length and each frame costs more than the one before. A minute
+// takes some 40 s of processor time, 75 MB of memory and makes a 24 MB
+// file; ten minutes took over twenty minutes.
 inline constexpr double kMaxPreviewSeconds = 60.0;
 
 // Prints "usage: larkspin-kit COMMAND USAGE" on stderr; returns the exit

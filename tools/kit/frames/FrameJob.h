@@ -54,8 +54,8 @@ struct FrameCommand {
 
 // Answers --help, reads the job (SECONDS above 0 and at most the
 // command's maximum, --from from 0 to ten minutes), opens the player and
-// writes. Exit codes: 0
-// done, 1 refused with one line on stderr, 2 a usage error.
+// writes. Exit codes: 0 done, 1 refused with one line on stderr, 2 a usage
+// error.
 int runFrameCommand(Args args, const FrameCommand& command);
 
 }  // namespace larkspin::kit

@@ -27,7 +27,7 @@ constexpr const char* kHelp =
     "Plays FILE in the player, offline, like 'larkspin-kit frames', and writes\n"
     "what the window shows as one animated WebP picture to OUT: 50 frames a\n"
     "second (every second frame of the player), alpha kept, looping; default 6\n"
-    "seconds, at most 60 (a minute takes a minute or two and makes some 20 MB).\n"
+    "seconds, at most 60 (a minute takes a minute or so and makes some 24 MB).\n"
     "Browsers show it, so it can go in a web page or a README. The options are\n"
     "those of 'larkspin-kit frames'.\n"
     "\n"

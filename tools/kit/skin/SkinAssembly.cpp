@@ -243,7 +243,7 @@ SkinFolder readSkinFolder(const fs::path& folder, std::vector<std::string>& prob
       if (!bytes) {
         problems.push_back(file + " cannot be read");
       } else if (bytes->size() > kMaxSettingsBytes) {
-        problems.push_back(file + " is larger than " + std::to_string(kMaxSettingsBytes / 1024) + " KiB");
+        problems.push_back(file + " is larger than " + std::to_string(kMaxSettingsBytes >> 20) + " MiB");
       } else if (name == kGlyphTableFile) {
         skin.glyphTable = std::move(bytes);
       } else {
