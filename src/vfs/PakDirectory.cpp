@@ -1,5 +1,6 @@
 #include "vfs/PakDirectory.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -78,39 +79,47 @@ std::string_view describe(PakError error) {
   return "unknown problem";
 }
 
-bool buildPakArchive(std::span<const PakSourceFile> files, std::vector<std::byte>& archive, std::string& problem) {
+bool buildPakHead(std::span<const PakEntryPlan> entries, std::vector<std::byte>& head, std::string& problem) {
   int64_t directorySize = 0;
-  int64_t dataSize = 0;
-  for (const PakSourceFile& file : files) {
-    if (file.storedName.size() > static_cast<size_t>(kPakMaxStoredName)) {
-      problem = "name longer than 255 bytes: " + file.storedName;
+  uint64_t dataSize = 0;
+  for (const PakEntryPlan& entry : entries) {
+    if (entry.storedName.size() > static_cast<size_t>(kPakMaxStoredName)) {
+      problem = "name longer than 255 bytes: " + entry.storedName;
       return false;
     }
-    directorySize += 16 + static_cast<int64_t>(file.storedName.size());
-    dataSize += static_cast<int64_t>(file.bytes.size());
+    directorySize += 16 + static_cast<int64_t>(entry.storedName.size());
+    dataSize += std::min<uint64_t>(entry.size, uint64_t{1} << 32);  // each capped: the sum cannot wrap
   }
-  if (kPakHeaderSize + directorySize + dataSize > INT32_MAX) {
+  if (static_cast<uint64_t>(kPakHeaderSize + directorySize) + dataSize > INT32_MAX) {
     problem = "the archive would exceed 2 GiB";
     return false;
   }
-  archive.clear();
-  archive.reserve(static_cast<size_t>(kPakHeaderSize + directorySize + dataSize));
-  appendInt32(archive, kPakMagic1);
-  appendInt32(archive, kPakMagic2);
-  appendInt32(archive, 1);
-  appendInt32(archive, 3);
-  appendInt32(archive, static_cast<uint32_t>(files.size()));
+  head.clear();
+  head.reserve(static_cast<size_t>(kPakHeaderSize + directorySize));
+  appendInt32(head, kPakMagic1);
+  appendInt32(head, kPakMagic2);
+  appendInt32(head, 1);
+  appendInt32(head, 3);
+  appendInt32(head, static_cast<uint32_t>(entries.size()));
   auto offset = static_cast<uint32_t>(kPakHeaderSize + directorySize);
-  for (const PakSourceFile& file : files) {
-    appendInt32(archive, static_cast<uint32_t>(file.storedName.size()));
-    const auto* name = reinterpret_cast<const std::byte*>(file.storedName.data());
-    archive.insert(archive.end(), name, name + file.storedName.size());
-    const auto size = static_cast<uint32_t>(file.bytes.size());
-    appendInt32(archive, offset);
-    appendInt32(archive, size);
-    appendInt32(archive, size);
+  for (const PakEntryPlan& entry : entries) {
+    appendInt32(head, static_cast<uint32_t>(entry.storedName.size()));
+    const auto* name = reinterpret_cast<const std::byte*>(entry.storedName.data());
+    head.insert(head.end(), name, name + entry.storedName.size());
+    const auto size = static_cast<uint32_t>(entry.size);
+    appendInt32(head, offset);
+    appendInt32(head, size);
+    appendInt32(head, size);
     offset += size;
   }
+  return true;
+}
+
+bool buildPakArchive(std::span<const PakSourceFile> files, std::vector<std::byte>& archive, std::string& problem) {
+  std::vector<PakEntryPlan> entries;
+  entries.reserve(files.size());
+  for (const PakSourceFile& file : files) entries.push_back({file.storedName, file.bytes.size()});
+  if (!buildPakHead(entries, archive, problem)) return false;
   for (const PakSourceFile& file : files) archive.insert(archive.end(), file.bytes.begin(), file.bytes.end());
   return true;
 }

@@ -62,9 +62,19 @@ class ByteSource {
 
 [[nodiscard]] std::string_view describe(PakError error);
 
-// Builds a complete archive image (header 1 and 3 in the unused words, the
-// data right after the directory, in record order). False when the names or
+// An entry of an archive about to be written: its name and its size.
+struct PakEntryPlan {
+  std::string storedName;
+  uint64_t size = 0;
+};
+// The header (1 and 3 in the unused words) and directory of an archive
+// whose data follows them, in record order, so that an archive can be
+// written one file at a time. False, with one line, when the names or the
 // total size do not fit the format's limits.
+[[nodiscard]] bool buildPakHead(std::span<const PakEntryPlan> entries, std::vector<std::byte>& head,
+                                std::string& problem);
+
+// Builds a complete archive image, laid out as buildPakHead says.
 struct PakSourceFile {
   std::string storedName;
   std::vector<std::byte> bytes;

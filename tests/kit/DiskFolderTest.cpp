@@ -44,7 +44,7 @@ TEST(DiskMusic, WithoutAPlaylistTheTracksComeInThePlayersOrderBelowMusic) {
             "#EXTINF:-1,intro\r\nmusic/live/intro.xm\r\n");
 }
 
-TEST(DiskMusic, APlaylistSetsTheOrderAndTitlesAndEntriesOutsideTheFolderMoveIn) {
+TEST(DiskMusic, APlaylistSetsTheOrderAndTitlesAndEntriesOutsideTheFolderAreLeftOut) {
   testing::TempTree tree;
   tree.file("disk/b.ogg"), tree.file("disk/Tunes/A.XM"), tree.file("elsewhere/b.ogg"), tree.file("elsewhere/c.it");
   const std::string absolute = (tree.root() / "elsewhere/c.it").string();
@@ -54,12 +54,14 @@ TEST(DiskMusic, APlaylistSetsTheOrderAndTitlesAndEntriesOutsideTheFolderMoveIn) 
   const std::optional<DiskMusic> music = planDiskMusic(tree.root() / "disk", problem);
   ASSERT_TRUE(music) << problem;
   EXPECT_TRUE(music->fromPlaylist);
-  EXPECT_THAT(placesOf(*music), ElementsAre("music/Tunes/A.XM Second", "music/b.ogg b.ogg", "music/2-b.ogg b.ogg",
-                                            "music/c.it c.it", "music/b.ogg Again"));
+  EXPECT_THAT(placesOf(*music), ElementsAre("music/Tunes/A.XM Second", "music/b.ogg b.ogg", "music/b.ogg Again"));
+  ASSERT_EQ(music->leftOut.size(), 2u);
+  EXPECT_EQ(music->leftOut[0].track, "../elsewhere/b.ogg");
+  EXPECT_EQ(music->leftOut[1].track, absolute);
   testing::TempTree disk;
   ASSERT_TRUE(copyDiskMusic(*music, disk.root(), problem)) << problem;
   EXPECT_TRUE(fs::is_regular_file(disk.root() / "music/Tunes/A.XM"));
-  EXPECT_TRUE(fs::is_regular_file(disk.root() / "music/2-b.ogg"));
+  EXPECT_FALSE(fs::exists(disk.root() / "music/2-b.ogg"));
 }
 
 TEST(DiskMusic, NoMusicOrAPlaylistNamingWhatIsNotThereIsRefused) {

@@ -83,13 +83,14 @@ TEST_F(SkinAssembly, EveryProblemOfTheFolderIsListedOnceEach) {
   EXPECT_THAT(folder.passedOver, ElementsAre("notes.txt"));
   (void)readDiskSettings(folder.ini, problems);
   (void)assembleSkin(shipped_, folder, {}, problems);
-  EXPECT_THAT(problems, ElementsAre(HasSubstr("b_stop.tga and b_stop.png are both the b_stop picture"),
+  // A wrong size is found in the file's header, as the folder is read.
+  EXPECT_THAT(problems, ElementsAre("b_play.png is 58 x 100 pixels; its place in the skin needs 58 x 116 pixels",
+                                    HasSubstr("b_stop.tga and b_stop.png are both the b_stop picture"),
                                     HasSubstr("coverr.png is named like no picture of the skin (font_blk, cover,"),
                                     "disk.ini line 2: 'colour' is not a setting (title, web, ticker, "
                                     "ticker-outline; then [credits])",
                                     HasSubstr("disk.ini line 3: the web address 'gopher://x' is not one"),
-                                    HasSubstr("cover.png is upside down"),
-                                    "b_play.png is 58 x 100 pixels; its place in the skin needs 58 x 116 pixels"));
+                                    HasSubstr("cover.png is upside down")));
 }
 
 TEST_F(SkinAssembly, TheDiskIniGivesTheTitleTheWebAddressTheTickerAndTheCredits) {

@@ -13,6 +13,14 @@ namespace larkspin::kit {
 // The longest stretch of music a command renders: ten minutes.
 inline constexpr double kMaxSeconds = 600.0;
 
+// The longest animated preview: one minute. The WebP animation encoder
+// keeps every encoded frame in memory until it assembles the file, and
+// appends each frame to a list it walks from the start, so memory grows
+// with the length and each frame costs more than the one before. A minute
+// takes some 40 s of processor time, 75 MB of memory and makes a 24 MB
+// file; ten minutes took over twenty minutes.
+inline constexpr double kMaxPreviewSeconds = 60.0;
+
 // Prints "usage: larkspin-kit COMMAND USAGE" on stderr; returns the exit
 // code of a usage error, 2.
 int usageError(std::string_view command, std::string_view usage);

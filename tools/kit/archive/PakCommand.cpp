@@ -1,13 +1,18 @@
 // larkspin-kit pak: create, list and extract PAK archives.
 #include "KitCommands.h"
+#include "RegularFile.h"
+#include "StagedOutput.h"
+#include "StagingFolder.h"
+#include "TerminalText.h"
 
 #include "vfs/PakDirectory.h"
 #include "vfs/VirtualFileSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -25,76 +30,82 @@ constexpr const char* kHelp =
     "       larkspin-kit pak extract ARCHIVE DIR\n"
     "\n"
     "create   stores every regular file below DIR under its path relative to DIR\n"
-    "         ('/' separators), in sorted path order\n"
+    "         ('/' separators), in sorted path order; a symbolic link counts as\n"
+    "         the file it leads to when that lies below DIR, and is named and left\n"
+    "         out otherwise, like named pipes and other special files. The files\n"
+    "         are copied in pieces; an archive beyond 2 GiB is refused before\n"
+    "         anything is read. OUT.pak appears whole or not at all, and is never\n"
+    "         one of the files it packs\n"
     "list     prints name<TAB>offset<TAB>stored size<TAB>unpacked size per entry,\n"
     "         in directory order\n"
     "extract  writes every entry below DIR; names that would land outside DIR\n"
     "         (absolute paths, '..') or through a symbolic link already there\n"
     "         are refused; of names the player takes for one (letter case, '\\'\n"
-    "         or '/') the first is written, the others are named and skipped\n";
+    "         or '/') the first is written, the others are named and skipped;\n"
+    "         the entries appear in DIR when all are written, so a failure\n"
+    "         leaves DIR as it was\n";
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "larkspin-kit pak: %s\n", message.c_str());
+  printProblem("pak", message);
   return 1;
 }
 
-std::optional<std::vector<std::byte>> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  std::vector<std::byte> bytes(chars.size());
-  std::transform(chars.begin(), chars.end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
-  return bytes;
-}
-
-bool writeFile(const fs::path& path, std::span<const std::byte> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
-}
-
-class MemorySource final : public ByteSource {
+// Pulls an archive's directory from its file.
+class FileSource final : public ByteSource {
  public:
-  explicit MemorySource(std::span<const std::byte> bytes) : bytes_(bytes) {}
+  explicit FileSource(RegularFile& file) : file_(file) {}
   int32_t read(void* destination, int32_t count) override {
-    const size_t taken = std::min(bytes_.size() - position_, static_cast<size_t>(std::max(count, 0)));
-    std::copy_n(bytes_.data() + position_, taken, static_cast<std::byte*>(destination));
-    position_ += taken;
-    return static_cast<int32_t>(taken);
+    const std::optional<size_t> got =
+        file_.read(std::span(static_cast<std::byte*>(destination), static_cast<size_t>(std::max(count, 0))));
+    return static_cast<int32_t>(got.value_or(0));
   }
 
  private:
-  std::span<const std::byte> bytes_;
-  size_t position_ = 0;
+  RegularFile& file_;
 };
 
-// The archive and its directory, or the one line that says what is wrong.
-struct LoadedArchive {
-  std::vector<std::byte> bytes;
+// The archive, open, and its directory, or the one line that says what is
+// wrong. Only the directory is read: the data stays in the file.
+struct OpenedArchive {
+  std::unique_ptr<RegularFile> file;
   std::vector<PakRecord> records;
 };
 
-std::optional<LoadedArchive> loadArchive(const std::string& path, std::string& problem) {
-  LoadedArchive archive;
-  std::optional<std::vector<std::byte>> bytes = readFile(path);
-  if (!bytes) {
-    problem = path + ": cannot be read";
-    return std::nullopt;
-  }
-  if (bytes->size() > static_cast<size_t>(INT32_MAX)) {
+[[nodiscard]] int32_t int32At(std::span<const std::byte> bytes, size_t offset) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value |= std::to_integer<uint32_t>(bytes[offset + i]) << (8 * i);
+  return static_cast<int32_t>(value);
+}
+
+std::optional<OpenedArchive> openArchive(const std::string& path, std::string& problem) {
+  OpenedArchive archive;
+  archive.file = RegularFile::open(path, Links::Follow, problem);
+  if (!archive.file) return std::nullopt;
+  if (archive.file->size() > static_cast<uint64_t>(INT32_MAX)) {
     problem = path + ": larger than a PAK archive can be";
     return std::nullopt;
   }
-  archive.bytes = std::move(*bytes);
-  MemorySource source(archive.bytes);
-  PakListing listing = readPakDirectory(source, static_cast<int32_t>(archive.bytes.size()));
+  const auto size = static_cast<int32_t>(archive.file->size());
+  // The player takes a negative count for an empty directory; the kit says
+  // that such a count cannot be the archive's.
+  std::array<std::byte, kPakHeaderSize> header{};
+  if (archive.file->read(header) == header.size() && int32At(header, 16) < 0) {
+    problem = path + ": an entry count of " + std::to_string(static_cast<uint32_t>(int32At(header, 16))) + ": " +
+              std::string(describe(PakError::TooManyEntries));
+    return std::nullopt;
+  }
+  FileSource source(*archive.file);
+  if (!archive.file->seek(0)) {
+    problem = path + ": cannot be read";
+    return std::nullopt;
+  }
+  PakListing listing = readPakDirectory(source, size);
   if (listing.error != PakError::None) {
     problem = path + ": " + std::string(describe(listing.error));
     return std::nullopt;
   }
   for (size_t index = 0; index < listing.records.size(); ++index) {
-    if (!listing.records[index].fitsIn(static_cast<int32_t>(archive.bytes.size()))) {
+    if (!listing.records[index].fitsIn(size)) {
       problem = path + ": entry " + std::to_string(index + 1) + " lies outside the archive";
       return std::nullopt;
     }
@@ -103,39 +114,130 @@ std::optional<LoadedArchive> loadArchive(const std::string& path, std::string& p
   return archive;
 }
 
-int create(const std::string& outPath, const fs::path& folder) {
+// A file to pack, its size as the file system gave it before anything was
+// read.
+struct FileToPack {
+  std::string storedName;
+  fs::path path;  // the file itself, a link resolved
+  uint64_t size = 0;
+};
+
+[[nodiscard]] bool liesInside(const fs::path& path, const fs::path& folder) {
+  const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return inFolder == folder.end() && inPath != path.end();
+}
+
+// What stands at `entry`, for packing: the file (a link that leads to a
+// regular file inside the folder counts as that file), or nothing with the
+// reason it is left out.
+std::optional<fs::path> fileToPack(const fs::directory_entry& entry, const fs::path& realFolder,
+                                   std::string& reason) {
+  std::error_code error;
+  const fs::file_status status = entry.symlink_status(error);
+  if (fs::is_regular_file(status)) return entry.path();
+  if (!fs::is_symlink(status)) {
+    reason = kindOf(entry.path());
+    return std::nullopt;
+  }
+  const fs::path real = fs::canonical(entry.path(), error);
+  if (error) {
+    reason = "a symbolic link that leads nowhere";
+  } else if (!liesInside(real, realFolder)) {
+    reason = "a symbolic link that leads outside the folder";
+  } else if (!fs::is_regular_file(real, error)) {
+    reason = "a symbolic link to " + kindOf(real);
+  } else {
+    return real;
+  }
+  return std::nullopt;
+}
+
+// Every file below `folder` in sorted name order, sizes from the file
+// system; what is left out is named on stderr. `outName` is the archive's
+// own name: staging folders of it are never packed.
+std::optional<std::vector<FileToPack>> filesToPack(const fs::path& folder, const std::string& outName,
+                                                   std::string& problem) {
+  std::error_code error;
+  const fs::path realFolder = fs::canonical(folder, error);
+  std::vector<FileToPack> files;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (StagingFolder::isStagingName(it->path().filename().string(), outName)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_directory(error) && !it->is_symlink(error)) continue;
+    std::string reason;
+    const std::optional<fs::path> file = fileToPack(*it, realFolder, reason);
+    if (!file) {
+      printProblem("pak", it->path().string() + ": " + reason + ", left out");
+      continue;
+    }
+    const uint64_t size = fs::file_size(*file, error);
+    if (error) break;
+    files.push_back({it->path().lexically_relative(folder).generic_string(), *file, size});
+  }
+  if (error) {
+    problem = folder.string() + ": " + error.message();
+    return std::nullopt;
+  }
+  std::sort(files.begin(), files.end(),
+            [](const FileToPack& a, const FileToPack& b) { return a.storedName < b.storedName; });
+  return files;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The head, then each file in pieces: the archive costs a piece of memory
+// whatever its size.
+bool writeArchive(const fs::path& path, std::span<const std::byte> head, const std::vector<FileToPack>& files,
+                  std::string& problem) {
+  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.string().c_str(), "wb"));
+  const auto write = [&](std::span<const std::byte> bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size()) return true;
+    problem = path.string() + ": cannot be written";
+    return false;
+  };
+  if (!out || !write(head)) {
+    problem = path.string() + ": cannot be written";
+    return false;
+  }
+  for (const FileToPack& file : files) {
+    if (!streamRegularFile(file.path, file.size, write, problem)) return false;
+  }
+  if (std::fflush(out.get()) != 0 || std::fclose(out.release()) != 0) {
+    problem = path.string() + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
+int create(const fs::path& outPath, const fs::path& folder) {
   std::error_code error;
   if (!fs::is_directory(folder, error)) return fail(folder.string() + ": not a folder");
-  std::vector<PakSourceFile> files;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (!it->is_regular_file(error)) continue;
-    PakSourceFile file;
-    file.storedName = it->path().lexically_relative(folder).generic_string();
-    std::optional<std::vector<std::byte>> bytes = readFile(it->path());
-    if (!bytes) return fail(it->path().string() + ": cannot be read");
-    file.bytes = std::move(*bytes);
-    files.push_back(std::move(file));
-  }
-  if (error) return fail(folder.string() + ": " + error.message());
-  std::sort(files.begin(), files.end(),
-            [](const PakSourceFile& a, const PakSourceFile& b) { return a.storedName < b.storedName; });
-  std::vector<std::byte> archive;
   std::string problem;
-  if (!buildPakArchive(files, archive, problem)) return fail(problem);
-  // Written beside the target and renamed, so a failure never leaves half an archive.
-  const fs::path temporary = outPath + ".partial";
-  if (!writeFile(temporary, archive)) return fail(outPath + ": cannot be written");
-  fs::rename(temporary, outPath, error);
-  if (error) return fail(outPath + ": " + error.message());
+  const std::optional<std::vector<FileToPack>> files = filesToPack(folder, outPath.filename().string(), problem);
+  if (!files) return fail(problem);
+  std::vector<PakEntryPlan> entries;
+  std::vector<fs::path> inputs;
+  for (const FileToPack& file : *files) {
+    entries.push_back({file.storedName, file.size});
+    inputs.push_back(file.path);
+  }
+  std::vector<std::byte> head;
+  if (!buildPakHead(entries, head, problem)) return fail(problem);
+  const std::unique_ptr<StagedFile> out = StagedFile::create(outPath, problem, inputs);
+  if (!out || !writeArchive(out->staging(), head, *files, problem) || !out->commit(problem)) return fail(problem);
   return 0;
 }
 
 int list(const std::string& archivePath) {
   std::string problem;
-  std::optional<LoadedArchive> archive = loadArchive(archivePath, problem);
+  std::optional<OpenedArchive> archive = openArchive(archivePath, problem);
   if (!archive) return fail(problem);
   for (const PakRecord& record : archive->records)
-    std::printf("%s\t%d\t%d\t%d\n", record.storedName.c_str(), record.offset, record.storedSize,
+    std::printf("%s\t%d\t%d\t%d\n", shown(record.storedName).c_str(), record.offset, record.storedSize,
                 record.unpackedSize);
   return 0;
 }
@@ -176,8 +278,8 @@ std::vector<PlannedFile> planExtraction(const std::string& archivePath, const st
     if (isNew) {
       planned.push_back({relative, &record});
     } else {
-      std::fprintf(stderr, "larkspin-kit pak: %s: entry '%s' skipped, the same name as '%s'\n", archivePath.c_str(),
-                   record.storedName.c_str(), first->second->storedName.c_str());
+      printProblem("pak", archivePath + ": entry '" + record.storedName + "' skipped, the same name as '" +
+                              first->second->storedName + "'");
     }
   }
   return planned;
@@ -203,34 +305,54 @@ std::string obstacleTo(const fs::path& root, const fs::path& relative) {
   return {};
 }
 
+// Copies one entry's bytes from the archive to a new file.
+bool writeEntry(RegularFile& archive, const PakRecord& record, const fs::path& target, std::string& problem) {
+  std::unique_ptr<std::FILE, FileCloser> out(std::fopen(target.string().c_str(), "wb"));
+  bool written = out != nullptr && archive.seek(static_cast<uint64_t>(record.offset));
+  std::vector<std::byte> piece(std::min<size_t>(static_cast<size_t>(record.storedSize), size_t{1} << 20));
+  for (size_t left = static_cast<size_t>(record.storedSize); written && left > 0;) {
+    const std::span<std::byte> part = std::span(piece).first(std::min(left, piece.size()));
+    written = archive.read(part) == part.size() && std::fwrite(part.data(), 1, part.size(), out.get()) == part.size();
+    left -= part.size();
+  }
+  if (!written || std::fflush(out.get()) != 0 || std::fclose(out.release()) != 0) {
+    problem = target.string() + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
 int extract(const std::string& archivePath, const fs::path& folder) {
   std::string problem;
-  std::optional<LoadedArchive> archive = loadArchive(archivePath, problem);
+  std::optional<OpenedArchive> archive = openArchive(archivePath, problem);
   if (!archive) return fail(problem);
   for (const PakRecord& record : archive->records) {
     if (!safeRelativePath(record.storedName))
       return fail(archivePath + ": entry '" + record.storedName + "' would land outside the target folder");
     if (record.isPacked()) return fail(archivePath + ": entry '" + record.storedName + "' is packed (unsupported)");
   }
+  // Written into a staging folder inside the target and moved into place
+  // when every entry is there: a failure leaves the target as it was.
+  const std::unique_ptr<StagedFolder> staged = StagedFolder::create(folder, "extract", problem);
+  if (!staged) return fail(problem);
   std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) return fail(folder.string() + ": " + error.message());
   const fs::path root = fs::canonical(folder, error);
   if (error) return fail(folder.string() + ": " + error.message());
   const std::vector<PlannedFile> planned = planExtraction(archivePath, archive->records);
-  // Refused before anything is written; checked again before each write.
   for (const PlannedFile& file : planned)
     if (std::string obstacle = obstacleTo(root, file.relative); !obstacle.empty()) return fail(obstacle);
   for (const PlannedFile& file : planned) {
-    const fs::path target = root / file.relative;
+    // Named in messages where it would land, not where it is staged.
+    const fs::path target = staged->staging() / file.relative;
     fs::create_directories(target.parent_path(), error);
-    if (error) return fail(target.parent_path().string() + ": " + error.message());
-    if (std::string obstacle = obstacleTo(root, file.relative); !obstacle.empty()) return fail(obstacle);
-    const auto bytes =
-        std::span(archive->bytes)
-            .subspan(static_cast<size_t>(file.record->offset), static_cast<size_t>(file.record->storedSize));
-    if (!writeFile(target, bytes)) return fail(target.string() + ": cannot be written");
+    if (error) return fail((folder / file.relative.parent_path()).string() + ": " + error.message());
+    if (!writeEntry(*archive->file, *file.record, target, problem))
+      return fail((folder / file.relative).string() + ": cannot be written");
   }
+  // Checked again: a link may have appeared in the target meanwhile.
+  for (const PlannedFile& file : planned)
+    if (std::string obstacle = obstacleTo(root, file.relative); !obstacle.empty()) return fail(obstacle);
+  if (!staged->commit([](const std::string&) { return false; }, problem)) return fail(problem);
   return 0;
 }
 
@@ -242,7 +364,7 @@ int runPak(Args args) {
     return args.empty() ? 2 : 0;
   }
   const std::string_view verb = args[0];
-  if (verb == "create" && args.size() == 3) return create(std::string(args[1]), fs::path(args[2]));
+  if (verb == "create" && args.size() == 3) return create(fs::path(args[1]), fs::path(args[2]));
   if (verb == "list" && args.size() == 2) return list(std::string(args[1]));
   if (verb == "extract" && args.size() == 3) return extract(std::string(args[1]), fs::path(args[2]));
   std::fputs(kHelp, stderr);

@@ -11,6 +11,7 @@
 #include "KitCommands.h"
 #include "skin/PictureFiles.h"
 #include "StagedOutput.h"
+#include "TerminalText.h"
 #include "app/WebAddress.h"
 #include "platform/ProgramFolder.h"
 
@@ -32,7 +33,8 @@ constexpr const char* kHelp =
     "Makes the folder OUT, a music disk that plays on other Linux desktops:\n"
     "\n"
     "  NAME           the player, named after the disk's title (night-songs for\n"
-    "                 \"Night Songs\"; larkspin without one), carrying the disk's\n"
+    "                 \"Night Songs\"; larkspin without one; music-player and\n"
+    "                 lib-player for \"Music\" and \"Lib\"), carrying the disk's\n"
     "                 skin, title and web address\n"
     "  NAME.m3u       the playlist: DIR's own M3U order when DIR has one, else\n"
     "                 the order the player would play DIR in\n"
@@ -43,7 +45,10 @@ constexpr const char* kHelp =
     "                 (glibc, libstdc++, X11, ALSA); the player looks there first\n"
     "\n"
     "  --music DIR    the music: an M3U list in DIR, else every .mp3 .wav .ogg .xm\n"
-    "                 .it .s3m .mod in DIR and below\n"
+    "                 .it .s3m .mod in DIR and below. Only regular files inside\n"
+    "                 DIR go on the disk, links resolved: a playlist entry or a\n"
+    "                 link that leads outside DIR, a named pipe, an empty or\n"
+    "                 unreadable file is left out and named with the reason\n"
     "  --skin SKIN    a folder of pictures in place of the shipped ones, with an\n"
     "                 optional disk.ini (see 'larkspin-kit skin --help')\n"
     "  --title TEXT   the disk's title: the window's name and the tray tip\n"
@@ -132,12 +137,15 @@ struct DiskPlan {
 }
 
 void printSummary(const DiskPlan& plan, const fs::path& disk, const std::vector<SharedLibrary>& bundled) {
-  std::printf("disk: %s (%ju bytes)\n", disk.string().c_str(), folderSize(disk));
+  std::printf("disk: %s (%ju bytes)\n", shown(disk.string()).c_str(), folderSize(disk));
   std::printf("player: %s (%s)\n", plan.name.c_str(), plan.skin.ownSkin ? "carries the disk's skin" : "its own skin");
   std::printf("tracks: %zu (%s)\n", plan.music.tracks.size(),
               plan.music.fromPlaylist ? "in the order of the folder's playlist" : "in the player's order");
-  for (const std::string& file : plan.skin.taken) std::printf("skin: %s\n", file.c_str());
-  for (const std::string& file : plan.skin.passedOver) std::printf("passed over (not a skin file): %s\n", file.c_str());
+  for (const LeftOutTrack& track : plan.music.leftOut)
+    std::printf("left out: %s (%s)\n", shown(track.track).c_str(), shown(track.reason).c_str());
+  for (const std::string& file : plan.skin.taken) std::printf("skin: %s\n", shown(file).c_str());
+  for (const std::string& file : plan.skin.passedOver)
+    std::printf("passed over (not a skin file): %s\n", shown(file).c_str());
   for (const SharedLibrary& library : bundled) {
     std::error_code error;
     std::printf("lib/%s (%ju bytes)\n", library.soname.c_str(), fs::file_size(disk / "lib" / library.soname, error));

@@ -39,7 +39,11 @@ std::string diskFileName(const std::optional<std::string>& title) {
     if (name.size() >= kMaxNameLength) break;
   }
   while (!name.empty() && name.back() == '-') name.pop_back();
-  return name.empty() ? std::string(kDefaultName) : name;
+  if (name.empty()) return std::string(kDefaultName);
+  // The disk's own folders, music/ and lib/, take these names: a player
+  // of the same name could not be written beside them.
+  if (name == "music" || name == "lib") name += "-player";
+  return name;
 }
 
 std::string desktopEntry(std::string_view title, std::string_view name) {
@@ -79,7 +83,7 @@ std::string listenerReadme(const ReadmeFacts& facts) {
   text += "Tracks:\n";
   int number = 0;
   for (const DiskTrack& track : facts.music->tracks) {
-    text += "  " + std::to_string(++number) + ". " + track.title + "\n";
+    text += "  " + std::to_string(++number) + ". " + oneLineTitle(track.title) + "\n";
   }
   text +=
       "\nThe player runs on 64-bit Linux with X11 (or XWayland) and ALSA (PulseAudio\n"

@@ -11,7 +11,8 @@ namespace larkspin::kit {
 
 // The player's file name for a disk titled `title`: its ASCII letters and
 // digits in lower case, every other run of characters one '-', at most 40
-// characters; "larkspin" when nothing is left.
+// characters; "larkspin" when nothing is left; "-player" after a name the
+// disk's own folders have ("music", "lib").
 [[nodiscard]] std::string diskFileName(const std::optional<std::string>& title);
 
 // A desktop entry (.desktop) that starts ./NAME in the folder the entry

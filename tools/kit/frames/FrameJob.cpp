@@ -2,6 +2,7 @@
 
 #include "KitArgs.h"
 #include "ProgressLine.h"
+#include "TerminalText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,7 +32,13 @@ enum class JobParse {
   BadValue,    // a value out of range: print `problem`, exit 1
 };
 
-JobParse parseFrameJob(Args args, double defaultSeconds, FrameJob& job, std::string& problem) {
+[[nodiscard]] std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
+}
+
+JobParse parseFrameJob(Args args, double defaultSeconds, double maxSeconds, FrameJob& job, std::string& problem) {
   std::vector<std::string_view> positional;
   std::string_view from = "0";
   for (size_t i = 0; i < args.size(); ++i) {
@@ -59,9 +66,9 @@ JobParse parseFrameJob(Args args, double defaultSeconds, FrameJob& job, std::str
   job.setup.musicFile = std::string(positional[0]);
   job.output = std::string(positional[1]);
   const std::optional<double> seconds = positional.size() == 3 ? parseSeconds(positional[2]) : defaultSeconds;
-  if (!seconds || *seconds <= 0.0 || *seconds > kMaxSeconds) {
+  if (!seconds || *seconds <= 0.0 || *seconds > maxSeconds) {
     problem = "SECONDS " + std::string(positional.size() == 3 ? positional[2] : "") +
-              ": a number of seconds above 0 and at most 600";
+              ": a number of seconds above 0 and at most " + secondsText(maxSeconds);
     return JobParse::BadValue;
   }
   const std::optional<double> skipped = parseSeconds(from);
@@ -75,7 +82,7 @@ JobParse parseFrameJob(Args args, double defaultSeconds, FrameJob& job, std::str
 }
 
 int failCommand(std::string_view command, const std::string& problem) {
-  std::fprintf(stderr, "larkspin-kit %.*s: %s\n", static_cast<int>(command.size()), command.data(), problem.c_str());
+  printProblem(command, problem);
   return 1;
 }
 
@@ -102,7 +109,7 @@ int runFrameCommand(Args args, const FrameCommand& command) {
   }
   FrameJob job;
   std::string problem;
-  switch (parseFrameJob(args, command.defaultSeconds, job, problem)) {
+  switch (parseFrameJob(args, command.defaultSeconds, command.maxSeconds, job, problem)) {
     case JobParse::Ready: break;
     case JobParse::UsageError: return usageError(command.name, command.usage);
     case JobParse::BadValue: return failCommand(command.name, problem);

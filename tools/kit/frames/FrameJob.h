@@ -40,6 +40,7 @@ struct FrameCommand {
   std::string_view usage;  // the arguments, for a usage error
   std::string_view help;
   double defaultSeconds = 0.0;  // when SECONDS is not given
+  double maxSeconds = 0.0;      // the most SECONDS may be
   // Plays the job (see playFrames) into the output. False, with one line in
   // `problem`, when the output cannot be made; then nothing of it is left.
   std::function<bool(OfflinePlayer& player, const FrameJob& job, std::string& problem)> write;
@@ -51,9 +52,10 @@ struct FrameCommand {
 [[nodiscard]] bool writeAnimation(OfflinePlayer& player, const FrameJob& job, const std::filesystem::path& path,
                                   std::string& problem);
 
-// Answers --help, reads the job (SECONDS above 0 and at most ten minutes,
-// --from from 0 to ten minutes), opens the player and writes. Exit codes: 0
-// done, 1 refused with one line on stderr, 2 a usage error.
+// Answers --help, reads the job (SECONDS above 0 and at most the
+// command's maximum, --from from 0 to ten minutes), opens the player and
+// writes. Exit codes: 0 done, 1 refused with one line on stderr, 2 a usage
+// error.
 int runFrameCommand(Args args, const FrameCommand& command);
 
 }  // namespace larkspin::kit

@@ -1,6 +1,7 @@
 // larkspin-kit frames: the player's cover as it reacts to a music file,
 // drawn offline by the player's own frame update, one PNG per 10 ms frame.
 #include "frames/FrameJob.h"
+#include "KitArgs.h"
 #include "KitCommands.h"
 #include "frames/OfflinePlayer.h"
 #include "images/PngFile.h"
@@ -56,7 +57,7 @@ constexpr const char* kHelp =
 }
 
 [[nodiscard]] bool writeFrames(OfflinePlayer& player, const FrameJob& job, std::string& problem) {
-  const std::unique_ptr<StagedFolder> out = StagedFolder::create(job.output, problem);
+  const std::unique_ptr<StagedFolder> out = StagedFolder::create(job.output, "frames", problem);
   if (!out) return false;
   const auto writeFrame = [&](uint32_t index, const WindowPicture& picture) {
     return writePng(out->staging() / frameName(index), picture.view(), problem);
@@ -66,6 +67,8 @@ constexpr const char* kHelp =
 
 }  // namespace
 
-int runFrames(Args args) { return runFrameCommand(args, {"frames", kUsage, kHelp, kDefaultSeconds, writeFrames}); }
+int runFrames(Args args) {
+  return runFrameCommand(args, {"frames", kUsage, kHelp, kDefaultSeconds, kMaxSeconds, writeFrames});
+}
 
 }  // namespace larkspin::kit

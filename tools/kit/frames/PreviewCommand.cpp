@@ -1,13 +1,13 @@
 // larkspin-kit preview: the frames of larkspin-kit frames as one animated
 // picture that browsers show (animated WebP, 50 frames a second).
 #include "frames/FrameJob.h"
+#include "KitArgs.h"
 #include "KitCommands.h"
 #include "frames/OfflinePlayer.h"
 #include "StagedOutput.h"
 #include "images/WebpAnimation.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace larkspin::kit {
@@ -27,11 +27,13 @@ constexpr const char* kHelp =
     "Plays FILE in the player, offline, like 'larkspin-kit frames', and writes\n"
     "what the window shows as one animated WebP picture to OUT: 50 frames a\n"
     "second (every second frame of the player), alpha kept, looping; default 6\n"
-    "seconds, at most 600. Browsers show it, so it can go in a web page or a\n"
-    "README. The options are those of 'larkspin-kit frames'.\n"
+    "seconds, at most 60 (a minute takes a minute or so and makes some 24 MB).\n"
+    "Browsers show it, so it can go in a web page or a README. The options are\n"
+    "those of 'larkspin-kit frames'.\n"
     "\n"
-    "OUT is written whole or not at all. Exits 1, leaving nothing behind, when\n"
-    "FILE or the skin does not load or OUT cannot be written.\n";
+    "OUT is written whole or not at all, never in place of FILE or the skin,\n"
+    "never through a symbolic link. Exits 1, leaving nothing behind, when FILE\n"
+    "or the skin does not load or OUT cannot be written.\n";
 
 }  // namespace
 
@@ -48,26 +50,22 @@ bool writeAnimation(OfflinePlayer& player, const FrameJob& job, const std::files
            animation->addFrame(frame.view(), static_cast<int32_t>(index) * kFrameMs, problem);
   };
   if (!playFrames(player, job, "preview", addFrame)) return false;
-  const std::vector<std::byte> bytes = animation->finish(static_cast<int32_t>(job.frames) * kFrameMs, problem);
-  if (bytes.empty()) return false;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!file.flush()) {
-    problem = path.string() + ": cannot be written";
-    return false;
-  }
-  return true;
+  return animation->finish(static_cast<int32_t>(job.frames) * kFrameMs, path, problem);
 }
 
 namespace {
 
 [[nodiscard]] bool writePreview(OfflinePlayer& player, const FrameJob& job, std::string& problem) {
-  const std::unique_ptr<StagedFile> out = StagedFile::create(job.output, problem);
+  std::vector<std::filesystem::path> inputs{job.setup.musicFile};
+  if (job.setup.skinArchive) inputs.emplace_back(*job.setup.skinArchive);
+  const std::unique_ptr<StagedFile> out = StagedFile::create(job.output, problem, inputs);
   return out && writeAnimation(player, job, out->staging(), problem) && out->commit(problem);
 }
 
 }  // namespace
 
-int runPreview(Args args) { return runFrameCommand(args, {"preview", kUsage, kHelp, kDefaultSeconds, writePreview}); }
+int runPreview(Args args) {
+  return runFrameCommand(args, {"preview", kUsage, kHelp, kDefaultSeconds, kMaxPreviewSeconds, writePreview});
+}
 
 }  // namespace larkspin::kit

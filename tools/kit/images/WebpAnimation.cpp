@@ -5,6 +5,8 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <fstream>
+
 namespace larkspin::kit {
 
 namespace {
@@ -96,15 +98,21 @@ bool WebpAnimation::addFrame(PixelView premultiplied, int32_t startMs, std::stri
   return true;
 }
 
-std::vector<std::byte> WebpAnimation::finish(int32_t endMs, std::string& problem) {
+bool WebpAnimation::finish(int32_t endMs, const std::filesystem::path& path, std::string& problem) {
   EncodedData data;
   if (WebPAnimEncoderAdd(encoder_.get(), nullptr, endMs, nullptr) == 0 ||
       WebPAnimEncoderAssemble(encoder_.get(), data.get()) == 0) {
     problem = encoderError(encoder_.get());
-    return {};
+    return false;
   }
-  const auto* begin = reinterpret_cast<const std::byte*>(data.get()->bytes);
-  return {begin, begin + data.get()->size};
+  // Written from the encoder's own buffer: the file is not held twice.
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(data.get()->bytes), static_cast<std::streamsize>(data.get()->size));
+  if (!file.flush()) {
+    problem = path.string() + ": cannot be written";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace larkspin::kit

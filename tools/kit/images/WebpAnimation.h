@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +30,10 @@ class WebpAnimation {
   // another size or an encoder failure.
   [[nodiscard]] bool addFrame(PixelView premultiplied, int32_t startMs, std::string& problem);
 
-  // The whole file; the last frame lasts until `endMs`. Empty, with the
-  // reason in `problem`, when the encoder fails. Call once.
-  [[nodiscard]] std::vector<std::byte> finish(int32_t endMs, std::string& problem);
+  // Writes the whole file to `path`, the last frame lasting until `endMs`.
+  // False, with the reason in `problem`, when the encoder fails or the file
+  // cannot be written. Call once.
+  [[nodiscard]] bool finish(int32_t endMs, const std::filesystem::path& path, std::string& problem);
 
  private:
   struct EncoderDeleter {

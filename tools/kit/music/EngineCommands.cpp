@@ -2,12 +2,15 @@
 // engine, offline, along the same path the player's sound takes.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "KitArgs.h"
 #include "KitCommands.h"
+#include "StagedOutput.h"
+#include "TerminalText.h"
 #include "engine/SoundEngine.h"
 #include "engine/TrackRender.h"
 #include "engine/WavWriter.h"
@@ -33,8 +36,7 @@ std::optional<Loaded> load(std::string_view command, const std::string& path) {
   if (!loaded.engine->init(1, kRate)) return std::nullopt;
   const std::optional<engine::OpenedTrack> track = engine::openTrack(*loaded.engine, path);
   if (!track) {
-    std::fprintf(stderr, "larkspin-kit %.*s: %s: neither a stream nor a module this player can play\n",
-                 static_cast<int>(command.size()), command.data(), path.c_str());
+    printProblem(command, path + ": neither a stream nor a module this player can play");
     return std::nullopt;
   }
   loaded.track = *track;
@@ -67,7 +69,8 @@ int runRender(Args args) {
           "usage: larkspin-kit render FILE OUT.wav [SECONDS]\n\n"
           "Plays FILE through the engine and writes what it outputs to OUT.wav,\n"
           "44,100 Hz 16-bit stereo: the whole track, or its first SECONDS; never\n"
-          "more than ten minutes.\n");
+          "more than ten minutes. OUT.wav appears whole or not at all; it is never\n"
+          "FILE itself, and a symbolic link is not written through.\n");
     return 0;
   }
   if (args.size() != 2 && args.size() != 3) return usageError("render", "FILE OUT.wav [SECONDS]");
@@ -80,16 +83,27 @@ int runRender(Args args) {
   std::optional<Loaded> loaded = load("render", std::string(args[0]));
   if (!loaded) return 1;
   const std::string out(args[1]);
-  const std::unique_ptr<engine::WavWriter> wav = engine::WavWriter::create(out, kRate);
+  std::string problem;
+  const std::vector<std::filesystem::path> inputs{std::filesystem::path(args[0])};
+  const std::unique_ptr<StagedFile> staged = StagedFile::create(out, problem, inputs);
+  if (!staged) {
+    printProblem("render", problem);
+    return 1;
+  }
+  const std::unique_ptr<engine::WavWriter> wav = engine::WavWriter::create(staged->staging().string(), kRate);
   if (!wav) {
-    std::fprintf(stderr, "larkspin-kit render: cannot create %s\n", out.c_str());
+    printProblem("render", "cannot create " + out);
     return 1;
   }
   bool written = true;
   engine::renderChannel(*loaded->engine, loaded->track.handle, secondsToFrames(seconds),
                         [&](std::span<const float> frames) { return written = wav->write(frames); });
   if (!written || !wav->finish()) {
-    std::fprintf(stderr, "larkspin-kit render: cannot write %s\n", out.c_str());
+    printProblem("render", "cannot write " + out);
+    return 1;
+  }
+  if (!staged->commit(problem)) {
+    printProblem("render", problem);
     return 1;
   }
   return 0;
@@ -116,8 +130,7 @@ int runSpectrum(Args args) {
   std::vector<float> bins(kFftBins);
   if (done < frames || engine.isActive(h) != kChannelPlaying ||
       engine.fftData(h, std::span<float, kFftBins>(bins)) == kFftFailed) {
-    std::fprintf(stderr, "larkspin-kit spectrum: %s ends before %s s\n", std::string(args[0]).c_str(),
-                 std::string(args[1]).c_str());
+    printProblem("spectrum", std::string(args[0]) + " ends before " + std::string(args[1]) + " s");
     return 1;
   }
   for (const float magnitude : bins) std::printf("%.7g\n", static_cast<double>(magnitude));

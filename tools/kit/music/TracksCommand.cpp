@@ -1,6 +1,7 @@
 // larkspin-kit tracks [DIR]: the track list the player would build when
 // started in DIR, one "path<TAB>title" line per track in play order.
 #include "KitCommands.h"
+#include "TerminalText.h"
 
 #include "playlist/FolderListing.h"
 #include "playlist/TrackDiscovery.h"
@@ -21,14 +22,15 @@ constexpr const char* kTracksHelp =
     "then the title, in play order. A readable, non-empty .m3u file in DIR\n"
     "replaces the scan; otherwise every .mp3 .wav .ogg .xm .it .s3m .mod file in\n"
     "DIR and its sub-folders is listed, files of a folder before its sub-folders,\n"
-    "names in natural order. Exit status 0, also when the list is empty.\n";
+    "names in natural order. Control characters in a path or title (a tab, a\n"
+    "line break) and bytes that are not UTF-8 are shown as \\xNN, so that each\n"
+    "track is one line. Exit status 0, also when the list is empty.\n";
 
-// Names are written byte for byte, as the player holds them.
+// One line a track whatever the names hold: control characters (a tab or
+// a line break in a file name among them) come out escaped.
 void printTrack(const Track& track) {
-  std::fwrite(track.path.data(), 1, track.path.size(), stdout);
-  std::fputc('\t', stdout);
-  std::fwrite(track.title.data(), 1, track.title.size(), stdout);
-  std::fputc('\n', stdout);
+  const std::string line = shown(track.path) + "\t" + shown(track.title) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
 }  // namespace
@@ -45,7 +47,7 @@ int runTracks(Args args) {
   }
   const std::string root = args.empty() ? std::string(".") : std::string(args.front());
   if (!folderIdOf(root)) {
-    std::fprintf(stderr, "larkspin-kit tracks: '%s' is not a folder\n", root.c_str());
+    printProblem("tracks", "'" + root + "' is not a folder");
     return 1;
   }
   VirtualFileSystem fileSystem;

@@ -10,6 +10,7 @@
 #include "skin/PictureFiles.h"
 #include "skin/SkinAssembly.h"
 #include "StagedOutput.h"
+#include "TerminalText.h"
 
 #include <array>
 #include <cstdio>
@@ -46,8 +47,12 @@ constexpr const char* kHelp =
     "               0 follows band 5, 1 band 7, 2 band 4, 3 band 3\n"
     "\n"
     "  --preview OUT.webp   also draw how the scene lights with --music FILE, as\n"
-    "                       an animated WebP (6 seconds, or --seconds), with the\n"
-    "                       kit's skin, or the skin folder --skin SKIN, and this map\n"
+    "                       an animated WebP (6 seconds, or --seconds, at most 60),\n"
+    "                       with the kit's skin, or the skin folder --skin SKIN,\n"
+    "                       and this map\n"
+    "\n"
+    "OUT and OUT.webp appear whole or not at all; neither may be one of the\n"
+    "pictures, the music or the skin's files, nor the other.\n"
     "\n"
     "Exits 0 when written, 1 with every problem on stderr, 2 for a usage error.\n";
 
@@ -65,12 +70,16 @@ struct DataMapJob {
   std::optional<fs::path> preview;
   std::string music;
   double seconds = kDefaultSeconds;
+  std::vector<fs::path> inputs;  // every file read: no output may be one
 };
 
+// Every picture has the scene's size; a header claiming another is
+// refused before the picture is decoded.
 [[nodiscard]] std::optional<Picture> readSource(std::string_view path, std::vector<std::string>& problems) {
+  const SkinSlot& scene = *findSlot("coverdata");
   std::string problem;
-  std::optional<Picture> picture = readPicture(fs::path(path), problem);
-  if (!picture) problems.push_back(std::string(path) + ": " + problem);
+  std::optional<Picture> picture = readPicture(fs::path(path), problem, exactSize(scene.width, scene.height));
+  if (!picture) problems.push_back(pictureProblem(std::string(path), problem));
   return picture;
 }
 
@@ -87,8 +96,8 @@ struct DataMapJob {
   job.closing = scene == "closing";
   if (const auto seconds = split.value("--seconds")) {
     const std::optional<double> value = parseSeconds(*seconds);
-    if (!value || *value <= 0.0 || *value > kMaxSeconds) {
-      problems.push_back("--seconds " + std::string(*seconds) + ": a number of seconds above 0 and at most 600");
+    if (!value || *value <= 0.0 || *value > kMaxPreviewSeconds) {
+      problems.push_back("--seconds " + std::string(*seconds) + ": a number of seconds above 0 and at most 60");
     }
     job.seconds = value.value_or(kDefaultSeconds);
   }
@@ -108,6 +117,23 @@ struct DataMapJob {
     job.names[2 + channel] = std::string(*mask);
     job.sources.glow[channel] = readSource(*mask, problems);
   }
+  // The outputs are none of the inputs, and not each other.
+  std::vector<fs::path> inputs(job.names.begin(), job.names.end());
+  std::erase_if(inputs, [](const fs::path& path) { return path.empty(); });
+  if (music) inputs.emplace_back(*music);
+  if (job.skin) {
+    const std::vector<fs::path> skinFiles = filesIn(*job.skin);
+    inputs.insert(inputs.end(), skinFiles.begin(), skinFiles.end());
+  }
+  for (const std::optional<fs::path>& output : {std::optional<fs::path>(job.output), job.preview}) {
+    if (!output) continue;
+    if (std::string problem = sameFileProblem(*output, inputs); !problem.empty()) problems.push_back(problem);
+  }
+  if (job.preview) {
+    if (std::string problem = sameOutputProblem(job.output, *job.preview); !problem.empty())
+      problems.push_back(problem);
+  }
+  job.inputs = std::move(inputs);
   if (!bands || !thresholds || !problems.empty()) return std::nullopt;
   job.sources.bands = std::move(*bands);
   job.sources.thresholds = std::move(*thresholds);
@@ -144,7 +170,7 @@ struct DataMapJob {
   frames.frames = std::max<uint32_t>(1, static_cast<uint32_t>(job.seconds * kFramesPerSecond + 0.5));
   std::string problem;
   const std::unique_ptr<OfflinePlayer> player = OfflinePlayer::open(frames.setup, problem);
-  const std::unique_ptr<StagedFile> out = player ? StagedFile::create(*job.preview, problem) : nullptr;
+  const std::unique_ptr<StagedFile> out = player ? StagedFile::create(*job.preview, problem, job.inputs) : nullptr;
   if (out && writeAnimation(*player, frames, out->staging(), problem) && out->commit(problem)) return true;
   problems.push_back(problem);
   return false;
@@ -174,7 +200,7 @@ int runDataMap(Args args) {
   if (!job && problems.empty()) return usageError("datamap", kUsage);
   std::optional<BuiltDataMap> built = job ? buildDataMap(job->sources, job->names, problems) : std::nullopt;
   std::string problem;
-  const std::unique_ptr<StagedFile> out = built ? StagedFile::create(job->output, problem) : nullptr;
+  const std::unique_ptr<StagedFile> out = built ? StagedFile::create(job->output, problem, job->inputs) : nullptr;
   const bool written = out &&
                        writePicture(out->staging(), *pictureFormatOf(job->output),
                                     asStored(built->map, *pictureFormatOf(job->output)), problem) &&
@@ -188,7 +214,7 @@ int runDataMap(Args args) {
     std::printf("note: %ju pixels of a band have the threshold 0 and never light\n",
                 static_cast<uintmax_t>(built->neverLit));
   }
-  std::printf("%s: %d x %d data map\n", job->output.string().c_str(), built->map.width, built->map.height);
+  std::printf("%s: %d x %d data map\n", shown(job->output.string()).c_str(), built->map.width, built->map.height);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "skin/DiskSkin.h"
 
 #include "frames/OfflinePlayer.h"
+#include "TerminalText.h"
 #include "platform/EmbeddedArchive.h"
 
 #include <cstdio>
@@ -60,9 +61,7 @@ std::optional<DiskSkin> makeDiskSkin(const SkinRequest& request, std::vector<std
 }
 
 void reportProblems(std::string_view command, const std::vector<std::string>& problems) {
-  for (const std::string& problem : problems) {
-    std::fprintf(stderr, "larkspin-kit %.*s: %s\n", static_cast<int>(command.size()), command.data(), problem.c_str());
-  }
+  for (const std::string& problem : problems) printProblem(command, problem);
 }
 
 }  // namespace larkspin::kit

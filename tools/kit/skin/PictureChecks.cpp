@@ -14,15 +14,6 @@ namespace {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
-[[nodiscard]] std::string sizeProblem(const SkinSlot& slot, const Picture& picture) {
-  const bool widthFits = picture.width == slot.width;
-  const bool heightFits = slot.height == 0 || picture.height == slot.height;
-  if (widthFits && heightFits) return {};
-  const std::string wanted = slot.height == 0 ? std::to_string(slot.width) + " pixels wide (any height)"
-                                              : sizeText(slot.width, slot.height) + " pixels";
-  return "is " + sizeText(picture.width, picture.height) + " pixels; its place in the skin needs " + wanted;
-}
-
 [[nodiscard]] std::string whatAlphaDoes(const SkinSlot& slot) {
   switch (slot.kind) {
     case SlotKind::Scene:
@@ -100,10 +91,19 @@ namespace {
 
 }  // namespace
 
+std::string slotSizeProblem(const SkinSlot& slot, int32_t width, int32_t height) {
+  const bool widthFits = width == slot.width;
+  const bool heightFits = slot.height == 0 || height == slot.height;
+  if (widthFits && heightFits) return {};
+  const std::string wanted = slot.height == 0 ? std::to_string(slot.width) + " pixels wide (any height)"
+                                              : sizeText(slot.width, slot.height) + " pixels";
+  return "is " + sizeText(width, height) + " pixels; its place in the skin needs " + wanted;
+}
+
 std::vector<std::string> checkPicture(const SkinSlot& slot, const std::string& file, const Picture& picture,
                                       const CheckReferences& references) {
   std::vector<std::string> problems;
-  const std::string size = sizeProblem(slot, picture);
+  const std::string size = slotSizeProblem(slot, picture.width, picture.height);
   if (!size.empty()) return {file + " " + size};
   for (const std::string& problem :
        {alphaProblem(slot, picture), bandProblem(slot, picture), orientationProblem(slot, picture, references)}) {

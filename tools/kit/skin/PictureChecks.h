@@ -21,6 +21,10 @@ struct CheckReferences {
   const Mask* coverShape = nullptr;    // other window pictures and data maps
 };
 
+// What is wrong with a picture of `width` x `height` pixels in the slot's
+// place ("is W x H pixels; its place in the skin needs ..."), or empty.
+[[nodiscard]] std::string slotSizeProblem(const SkinSlot& slot, int32_t width, int32_t height);
+
 [[nodiscard]] std::vector<std::string> checkPicture(const SkinSlot& slot, const std::string& file,
                                                     const Picture& picture, const CheckReferences& references);
 

@@ -3,6 +3,7 @@
 #include "skin/CreditsPicture.h"
 #include "skin/PictureChecks.h"
 #include "skin/PictureFiles.h"
+#include "RegularFile.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/TgaWriter.h"
 #include "vfs/PakDirectory.h"
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kButtonHalves = 2;
 constexpr int32_t kGlyphCodesFrom = 32;
+constexpr size_t kMaxSettingsBytes = 1024 * 1024;
 
 [[nodiscard]] std::string tgaName(const SkinSlot& slot) { return std::string(slot.name) + ".tga"; }
 
@@ -234,9 +236,14 @@ SkinFolder readSkinFolder(const fs::path& folder, std::vector<std::string>& prob
     const std::string extension = lowered(path.extension().string());
     if (name.starts_with('.')) continue;
     if (name == kDiskIniFile || name == kGlyphTableFile) {
-      std::optional<std::vector<std::byte>> bytes = readFileBytes(path);
+      // A glyph table's size is fixed, a disk.ini is a few lines: a file
+      // far larger is refused without reading it whole.
+      std::string unread;
+      std::optional<std::vector<std::byte>> bytes = readRegularFile(path, kMaxSettingsBytes + 1, Links::Follow, unread);
       if (!bytes) {
         problems.push_back(file + " cannot be read");
+      } else if (bytes->size() > kMaxSettingsBytes) {
+        problems.push_back(file + " is larger than " + std::to_string(kMaxSettingsBytes >> 20) + " MiB");
       } else if (name == kGlyphTableFile) {
         skin.glyphTable = std::move(bytes);
       } else {
@@ -260,10 +267,15 @@ SkinFolder readSkinFolder(const fs::path& folder, std::vector<std::string>& prob
                          " picture: keep one");
       continue;
     }
+    // The size its place needs is checked from the header, before the
+    // picture is decoded.
+    const SizeCheck fitsPlace = [slot](int32_t width, int32_t height) {
+      return slotSizeProblem(*slot, width, height);
+    };
     std::string problem;
-    std::optional<Picture> picture = readPicture(path, problem);
+    std::optional<Picture> picture = readPicture(path, problem, fitsPlace);
     if (!picture) {
-      problems.push_back(file + ": " + problem);
+      problems.push_back(pictureProblem(file, problem));
       continue;
     }
     skin.pictures.push_back({slot, file, std::move(*picture)});

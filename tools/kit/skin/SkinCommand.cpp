@@ -5,6 +5,7 @@
 #include "KitCommands.h"
 #include "skin/PictureFiles.h"
 #include "StagedOutput.h"
+#include "TerminalText.h"
 
 #include <array>
 #include <cstdio>
@@ -57,7 +58,8 @@ int runSkin(Args args) {
   const std::optional<DiskSkin> skin = makeDiskSkin(request, problems);
   std::string problem;
   const std::unique_ptr<StagedFile> out =
-      skin ? StagedFile::create(std::filesystem::path(split->positional[1]), problem) : nullptr;
+      skin ? StagedFile::create(std::filesystem::path(split->positional[1]), problem, filesIn(*request.folder))
+           : nullptr;
   const bool written = out && writeFileBytes(out->staging(), skin->archive) && out->commit(problem);
   if (skin && !written)
     problems.push_back(problem.empty() ? std::string(split->positional[1]) + ": cannot be written" : problem);
@@ -65,9 +67,10 @@ int runSkin(Args args) {
     reportProblems("skin", problems);
     return 1;
   }
-  for (const std::string& file : skin->taken) std::printf("taken: %s\n", file.c_str());
-  for (const std::string& file : skin->passedOver) std::printf("passed over (not a skin file): %s\n", file.c_str());
-  std::printf("%s: %zu bytes\n", std::string(split->positional[1]).c_str(), skin->archive.size());
+  for (const std::string& file : skin->taken) std::printf("taken: %s\n", shown(file).c_str());
+  for (const std::string& file : skin->passedOver)
+    std::printf("passed over (not a skin file): %s\n", shown(file).c_str());
+  std::printf("%s: %zu bytes\n", shown(split->positional[1]).c_str(), skin->archive.size());
   return 0;
 }
 
