@@ -23,7 +23,13 @@ constexpr size_t kDigits = 16;
 // A name of at most 255 bytes, with room for the mark and the digits.
 constexpr size_t kMaxStem = 200;
 
-[[nodiscard]] std::string stemOf(const std::string& name) { return "." + name.substr(0, kMaxStem) + kMark.data(); }
+[[nodiscard]] std::string stemOf(const std::string& name) {
+  // Built by appending: GCC 12 at -O3 misreads "." + substr(...) as an overlapping copy.
+  std::string stem(1, '.');
+  stem.append(name, 0, kMaxStem);
+  stem.append(kMark);
+  return stem;
+}
 
 [[nodiscard]] std::string randomDigits() {
   std::random_device random;
