@@ -1,7 +1,8 @@
 # Every dependency is a Debian package; scripts/install-deps.sh installs them.
-# The Windows build cross-builds its own from Debian's sources.
-if(WIN32)
-  include(${CMAKE_CURRENT_LIST_DIR}/WindowsDependencies.cmake)
+# The Windows and the portable Linux build make their own, static, from
+# Debian's sources.
+if(WIN32 OR LARKSPIN_PORTABLE)
+  include(${CMAKE_CURRENT_LIST_DIR}/StaticDependencies.cmake)
   return()
 endif()
 find_package(PkgConfig REQUIRED)

@@ -1,6 +1,6 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64 (posix thread
 # model, which gives std::thread and friends). Used by the `windows` preset and
-# by scripts/windows-deps.sh for the libraries it builds.
+# by scripts/static-deps.sh for the libraries it builds.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -19,6 +19,8 @@ packages=(
   gl-117-data fb-music-high sox libsox-fmt-all lame
   # a minimal Debian root in which a disk must play (tests/e2e/disk_root_e2e.sh)
   debootstrap
+  # the release archives
+  zip
   # end-to-end: a display, sound, and tools to drive and observe them
   xvfb xdotool x11-utils imagemagick xcompmgr trayer xdg-utils
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils
@@ -37,7 +39,7 @@ packages=(
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# scripts/windows-deps.sh cross-builds libraries from Debian's sources: give
+# scripts/static-deps.sh builds static libraries from Debian's sources: give
 # apt a deb-src twin of each binary entry.
 deb_sources=/etc/apt/sources.list.d/debian.sources
 src_sources=/etc/apt/sources.list.d/larkspin-deb-src.sources

@@ -71,4 +71,7 @@ Larkspin, with a skin painted over its own
 Thank you for listening!
 EOF
 
-"$kit" disk "$out/night-songs" --music "$out/music" --skin "$out/skin"
+# Both players when the Windows build is there, the Linux one alone otherwise.
+players=(--only linux)
+[ -f build-windows/larkspin.exe ] && players=(--windows-player build-windows/larkspin.exe)
+"$kit" disk "$out/night-songs" --music "$out/music" --skin "$out/skin" "${players[@]}"

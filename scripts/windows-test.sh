@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows stage of the test command: cross-builds the Windows player and
-# kit (scripts/windows-deps.sh's libraries, cached), checks that they import
+# kit (scripts/static-deps.sh's libraries, cached), checks that they import
 # only Windows' own DLLs, then under Wine on a private Xvfb display with a
 # PulseAudio null sink runs the unit tests built for Windows, the player end
 # to end (tests/windows/player_wine_e2e.sh) and compares the Windows kit's

@@ -144,7 +144,7 @@ printf '#EXTM3U\n#EXTINF:60,Electro\nelectro.s3m\n#EXTINF:120,The tone\ntone.ogg
 cp -r "$maker" "$scratch/turned"
 convert "$maker/cover.png" -flip "PNG32:$scratch/turned/cover.png"
 status=0
-"$kit" disk "$scratch/refused" --music "$music" --skin "$scratch/turned" >"$out/refused.out" 2>"$out/refused.log" ||
+"$kit" disk "$scratch/refused" --music "$music" --skin "$scratch/turned" --only linux >"$out/refused.out" 2>"$out/refused.log" ||
   status=$?
 [ "$status" = 1 ] || fail "the kit took an upside-down cover (status $status)"
 grep -q "^larkspin-kit disk: cover.png is upside down: .*Flip it vertically and save it again$" "$out/refused.log" ||
@@ -155,7 +155,7 @@ note "refused: $(cat "$out/refused.log")"
 
 # --- The disk --------------------------------------------------------------------------
 disk=$scratch/disk
-"$kit" disk "$disk" --music "$music" --skin "$maker" --player "$player" >"$out/disk.out" 2>"$out/disk.log" ||
+"$kit" disk "$disk" --music "$music" --skin "$maker" --player "$player" --only linux >"$out/disk.out" 2>"$out/disk.log" ||
   fail "larkspin-kit disk failed: $(cat "$out/disk.log")"
 sed 's/^/   /' "$out/disk.out"
 for file in "$name" "$name.m3u" "$name.desktop" README.txt music/electro.s3m music/tone.ogg lib/libopenmpt.so.0 \

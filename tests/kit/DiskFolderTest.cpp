@@ -80,8 +80,15 @@ TEST(DiskMusic, NoMusicOrAPlaylistNamingWhatIsNotThereIsRefused) {
 
 TEST(DiskTexts, TheDiskIsNamedAfterItsTitle) {
   EXPECT_EQ(diskFileName("Night Songs"), "night-songs");
-  EXPECT_EQ(diskFileName("  Mix #3: Über/Dub!  "), "mix-3-ber-dub");
-  EXPECT_EQ(diskFileName("\xC3\x9C\xC3\x9C"), "larkspin");
+  EXPECT_EQ(diskFileName("  Mix #3: Über/Dub!  "), "mix-3-uber-dub");
+  // Latin letters keep what they carry; other scripts, signs and broken
+  // UTF-8 part words.
+  EXPECT_EQ(diskFileName("Café Nights"), "cafe-nights");
+  EXPECT_EQ(diskFileName("Café Nights — Ωmega"), "cafe-nights-mega");
+  EXPECT_EQ(diskFileName("Straße Œuvre Łódź Ærø ſ"), "strasse-oeuvre-lodz-aero-s");
+  EXPECT_EQ(diskFileName("2×3÷ŽŸ"), "2-3-zy");
+  EXPECT_EQ(diskFileName("a\xC3" "b\xE2\x80" "c\xFF\x80" "d"), "a-b-c-d");
+  EXPECT_EQ(diskFileName("Ωμέγα"), "larkspin");
   EXPECT_EQ(diskFileName(std::nullopt), "larkspin");
   EXPECT_EQ(diskFileName(std::string(60, 'a')), std::string(40, 'a'));
 }
@@ -133,9 +140,14 @@ TEST(CarryingPlayer, TheCopyCarriesOneArchiveHoweverOftenItIsCarriedAgain) {
   const std::vector<std::byte> first = testing::PakBytes().add("cover.tga", "one").build();
   const std::vector<std::byte> second = testing::PakBytes().add("cover.tga", "two, longer").build();
   std::string problem;
-  ASSERT_TRUE(writeCarryingPlayer(folder.root() / "player", first, folder.root() / "disk1", problem)) << problem;
-  ASSERT_TRUE(writeCarryingPlayer(folder.root() / "disk1", second, folder.root() / "disk2", problem)) << problem;
-  ASSERT_TRUE(writeCarryingPlayer(folder.root() / "disk2", {}, folder.root() / "plain", problem)) << problem;
+  // Each copy starts from the one before, as a disk made from a disk's player.
+  const auto carry = [&](const char* from, std::span<const std::byte> archive, const char* to) {
+    const std::vector<std::byte> program = withoutCarriedArchive(*readFileBytes(folder.root() / from));
+    return writeCarryingPlayer(program, archive, folder.root() / to, problem);
+  };
+  ASSERT_TRUE(carry("player", first, "disk1")) << problem;
+  ASSERT_TRUE(carry("disk1", second, "disk2")) << problem;
+  ASSERT_TRUE(carry("disk2", {}, "plain")) << problem;
   EXPECT_EQ(readCarriedArchive(folder.root() / "disk1").bytes, first);
   EXPECT_EQ(readCarriedArchive(folder.root() / "disk2").bytes, second);
   EXPECT_EQ(fs::file_size(folder.root() / "disk2"),
@@ -144,7 +156,8 @@ TEST(CarryingPlayer, TheCopyCarriesOneArchiveHoweverOftenItIsCarriedAgain) {
   struct stat status {};
   ASSERT_EQ(stat((folder.root() / "disk2").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0755u);
-  EXPECT_FALSE(writeCarryingPlayer(folder.root() / "missing", first, folder.root() / "x", problem));
+  EXPECT_FALSE(writeCarryingPlayer(first, first, folder.root() / "missing" / "x", problem));
+  EXPECT_THAT(problem, HasSubstr("cannot be written"));
 }
 
 TEST(StagedTree, TheFolderAppearsWholeOrNotAtAllAndNeverOverAnothersFiles) {

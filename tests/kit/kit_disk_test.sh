@@ -64,7 +64,7 @@ expect_refusal "not a folder" 1 skin "$work/none" "$work/refused"
 # The disk.
 mkdir "$work/music"
 cp "$module" "$work/music/stars.s3m"
-"$KIT" disk "$work/disk" --music "$work/music" --skin "$work/skin" --player "$PLAYER" >"$work/disk.out"
+"$KIT" disk "$work/disk" --music "$work/music" --skin "$work/skin" --player "$PLAYER" --only linux >"$work/disk.out"
 for file in night-songs night-songs.m3u night-songs.desktop README.txt music/stars.s3m lib/libopenmpt.so.0; do
   [ -e "$work/disk/$file" ] || fail "the disk has no $file: $(ls -R "$work/disk")"
 done
@@ -73,11 +73,40 @@ size=$(stat -c %s "$work/skin.pak")
 tail -c $(( size + 32 )) "$work/disk/night-songs" | head -c "$size" | cmp -s - "$work/skin.pak" ||
   fail "the disk's player does not carry the skin"
 grep -q "Web page: https://example.org/night" "$work/disk/README.txt" || fail "read-me: $(cat "$work/disk/README.txt")"
-expect_refusal "a disk over a folder with files" 1 disk "$work/disk" --music "$work/music"
-expect_refusal "no music" 1 disk "$work/refused" --music "$work/shipped"
-expect_refusal "a missing player and a bad title" 2 disk "$work/refused" --music "$work/music" --player "$work/none" \
+expect_refusal "a disk over a folder with files" 1 disk "$work/disk" --music "$work/music" --only linux
+expect_refusal "no music" 1 disk "$work/refused" --music "$work/shipped" --only linux
+expect_refusal "no Windows player beside the kit" 1 disk "$work/refused" --music "$work/music" --player "$PLAYER"
+grep -q "name one with --windows-player, or make a disk for Linux alone with --only linux" "$work/err" ||
+  fail "no Windows player: $(cat "$work/err")"
+expect_refusal "a Linux player for Windows" 1 disk "$work/refused" --music "$work/music" --only windows \
+  --windows-player "$PLAYER"
+expect_refusal "a missing player and a bad title" 2 disk "$work/refused" --music "$work/music" --player "$work/none" --only linux \
   --title " "
 "$KIT" disk "$work/refused" >/dev/null 2>&1 && fail "disk without --music"
+status=0
+"$KIT" disk "$work/refused" --music "$work/music" --only mac >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || fail "--only mac: exit $status"
+
+# A disk for both systems: the Windows player a stand-in with a Windows
+# program's headers (PE32+, x86-64, the desktop subsystem). Each player
+# carries the skin; the Linux one goes without its symbols.
+{ printf 'MZ'; head -c 58 /dev/zero; printf '\x80\x00\x00\x00'; head -c 64 /dev/zero; printf 'PE\x00\x00\x64\x86'
+  head -c 18 /dev/zero; printf '\x0b\x02'; head -c 66 /dev/zero; printf '\x02\x00'; head -c 290 /dev/zero; } \
+  >"$work/stand-in.exe"
+"$KIT" disk "$work/both" --music "$work/music" --skin "$work/skin" --player "$PLAYER" \
+  --windows-player "$work/stand-in.exe" >"$work/both.out" || fail "a disk for both systems: $(cat "$work/both.out")"
+for player in night-songs night-songs.exe; do
+  tail -c $(( size + 32 )) "$work/both/$player" | head -c "$size" | cmp -s - "$work/skin.pak" ||
+    fail "$player does not carry the skin"
+done
+cmp -s <(head -c 512 "$work/both/night-songs.exe") "$work/stand-in.exe" || fail "the Windows player is not the one named"
+grep -q "^player: night-songs (Linux, .*symbols and debugging information left out)" "$work/both.out" ||
+  fail "the Linux player's line: $(cat "$work/both.out")"
+grep -q "^player: night-songs.exe (Windows, " "$work/both.out" || fail "the Windows player's line: $(cat "$work/both.out")"
+[ "$(stat -c %s "$work/both/night-songs")" -lt "$(stat -c %s "$PLAYER")" ] || fail "the Linux player was not stripped"
+grep -q "^On Windows, double-click 'night-songs.exe'" "$work/both/README.txt" &&
+  grep -q "^On Linux, start 'night-songs'" "$work/both/README.txt" || fail "read-me: $(cat "$work/both/README.txt")"
+"$work/both/night-songs" --version | grep -q '^larkspin ' || fail "the stripped Linux player does not run"
 
 # The player finds the carried skin before its built-in one: it loads the
 # whole skin from it (here it goes on to find no display) ...

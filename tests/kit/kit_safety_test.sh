@@ -160,7 +160,7 @@ interrupt "render terminated" TERM ".int.wav.partial-*" render long.wav int.wav
 interrupt "frames interrupted" INT "frames-out/.frames.partial-*" frames "$module" frames-out 60
 [ ! -e frames-out ] || fail "frames left the folder it made"
 interrupt "preview terminated" TERM ".int.webp.partial-*" preview "$module" int.webp 20
-interrupt "disk interrupted" INT ".int-disk.partial-*" disk int-disk --music music-long --player "$PLAYER"
+interrupt "disk interrupted" INT ".int-disk.partial-*" disk int-disk --music music-long --player "$PLAYER" --only linux
 [ ! -e int-disk ] || fail "the disk appeared"
 interrupt "pak create terminated" TERM ".int.pak.partial-*/int.pak" pak create int.pak pakbig
 for out in int.wav int.webp int.pak; do same "$out" earlier "an interrupted run"; done
@@ -207,7 +207,7 @@ expect_capped "skin, 22 TGAs claiming 8192 x 8192" 1 "cover.tga is 8192 x 8192 p
 expect_capped "skin, 5 PNGs of 8000 x 8000" 1 "cover.png is 8000 x 8000 pixels; its place in the skin needs 430 x 248" \
   skin pngbombs bombs.pak
 expect_capped "disk --skin, 22 TGAs claiming 8192 x 8192" 1 "b_play.tga is 8192 x 8192 pixels" \
-  disk bombdisk --music music --skin bombs --player "$PLAYER"
+  disk bombdisk --music music --skin bombs --player "$PLAYER" --only linux
 expect_capped "datamap, a 118-byte TGA claiming 8192 x 8192" 1 "short.tga is 8192 x 8192 pixels; it must be 430 x 248" \
   datamap short.tga levels.png map.png
 expect_capped "datamap, a PNG of 8000 x 8000" 1 "bomb.png is 8000 x 8000 pixels; it must be 430 x 248" \
@@ -226,7 +226,7 @@ ln -s "$work/files/private/album" maker/album
 mkfifo maker/pipe.mod
 : >maker/silent.ogg
 expect "disk from a folder with outside links, a FIFO and an empty track" 0 "tracks: 2" \
-  disk disk1 --music maker --player "$PLAYER"
+  disk disk1 --music maker --player "$PLAYER" --only linux
 for line in "left out: song.mp3 (a symbolic link that leads outside the music folder" \
   "left out: pipe.mod (a named pipe (FIFO), not a music file)" \
   "left out: silent.ogg (empty (0 bytes), so it would not play)" \
@@ -242,7 +242,7 @@ mkdir -p listed
 cp "$module" listed/stars.s3m
 printf '#EXTM3U\n%s\n../private/secret.mp3\n../../../../../../../..%s\nstars.s3m\n' \
   "$work/files/private/secret.mp3" "$work/files/private/album/leaked.xm" >listed/list.m3u
-expect "disk from a playlist whose entries leave the folder" 0 "tracks: 1" disk disk2 --music listed --player "$PLAYER"
+expect "disk from a playlist whose entries leave the folder" 0 "tracks: 1" disk disk2 --music listed --player "$PLAYER" --only linux
 [ "$(grep -c "left out: .* (outside the music folder: a disk carries only what lies inside it)" "$work/out")" = 3 ] ||
   fail "disk2: $(cat "$work/out")"
 ! grep -rq PRIVATE-BYTES disk2 || fail "the disk carries a private file"
@@ -257,7 +257,7 @@ expect "pak create with a link that leads outside" 0 "linked/outside.txt: a symb
 # 7. A title that is the name of one of the disk's folders.
 for title in Music Lib; do
   name=$(printf '%s' "$title" | tr 'A-Z' 'a-z')-player
-  expect "disk --title $title" 0 "player: $name" disk "disk-$title" --music music --title "$title" --player "$PLAYER"
+  expect "disk --title $title" 0 "player: $name" disk "disk-$title" --music music --title "$title" --player "$PLAYER" --only linux
   [ -x "disk-$title/$name" ] && [ -f "disk-$title/music/stars.s3m" ] && [ -d "disk-$title/lib" ] ||
     fail "disk --title $title: $(ls "disk-$title")"
 done
@@ -296,7 +296,7 @@ cp "$module" "odd/two"$'\n'"lines.s3m"
 cp "$module" odd/plain.s3m
 "$KIT" tracks odd >tracks.out
 [ "$(wc -l <tracks.out)" = 2 ] && grep -qF 'two\x0alines.s3m' tracks.out || fail "tracks: $(cat -A tracks.out)"
-expect "disk with a line break in a file name" 0 "tracks: 2" disk disk3 --music odd --player "$PLAYER"
+expect "disk with a line break in a file name" 0 "tracks: 2" disk disk3 --music odd --player "$PLAYER" --only linux
 [ "$(grep -c '^  [0-9]\. ' disk3/README.txt)" = 2 ] && grep -qx '  2\. two lines' disk3/README.txt ||
   fail "README: $(cat -A disk3/README.txt)"
 mkdir -p titled

@@ -1,20 +1,23 @@
-// larkspin-kit disk: a disk folder that plays on other machines: the player
-// (with the maker's skin, title and web address carried in it), the music
-// with its playlist, a launcher, a read-me for the listener, and the
-// libraries the player needs beyond a desktop's base.
-#include "disk/CarryingPlayer.h"
-#include "disk/DiskLibraries.h"
-#include "disk/DiskMusic.h"
-#include "skin/DiskSkin.h"
-#include "disk/DiskTexts.h"
+// larkspin-kit disk: a disk folder that plays on other machines, Linux and
+// Windows alike: a player for each system (carrying the maker's skin, title
+// and web address), the music with its playlist, a launcher, a read-me for
+// the listener and, for a developer's Linux player, the libraries it needs
+// beyond a desktop's base.
 #include "KitArgs.h"
 #include "KitCommands.h"
-#include "skin/PictureFiles.h"
 #include "StagedOutput.h"
 #include "TerminalText.h"
 #include "app/WebAddress.h"
+#include "disk/CarryingPlayer.h"
+#include "disk/DiskLibraries.h"
+#include "disk/DiskMusic.h"
+#include "disk/DiskPlayers.h"
+#include "disk/DiskTexts.h"
 #include "platform/ProgramFolder.h"
+#include "skin/DiskSkin.h"
+#include "skin/PictureFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -24,25 +27,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage = "OUT --music DIR [--skin SKIN] [--title TEXT] [--web URL] [--player FILE]";
+constexpr const char* kUsage =
+    "OUT --music DIR [--skin SKIN] [--title TEXT] [--web URL] [--player FILE] [--windows-player FILE] "
+    "[--only linux|windows]";
 
 constexpr const char* kHelp =
     "usage: larkspin-kit disk OUT --music DIR [--skin SKIN] [--title TEXT] [--web URL]\n"
-    "                             [--player FILE]\n"
+    "                             [--player FILE] [--windows-player FILE]\n"
+    "                             [--only linux|windows]\n"
     "\n"
-    "Makes the folder OUT, a music disk that plays on other Linux desktops:\n"
+    "Makes the folder OUT, a music disk that plays on other machines, Linux and\n"
+    "Windows alike:\n"
     "\n"
-    "  NAME           the player, named after the disk's title (night-songs for\n"
-    "                 \"Night Songs\"; larkspin without one; music-player and\n"
-    "                 lib-player for \"Music\" and \"Lib\"), carrying the disk's\n"
-    "                 skin, title and web address\n"
+    "  NAME           the Linux player, named after the disk's title (night-songs\n"
+    "                 for \"Night Songs\", cafe for \"Caf\xc3\xa9\"; larkspin without one;\n"
+    "                 music-player and lib-player for \"Music\" and \"Lib\"),\n"
+    "                 carrying the disk's skin, title and web address\n"
+    "  NAME.exe       the Windows player, carrying the same\n"
     "  NAME.m3u       the playlist: DIR's own M3U order when DIR has one, else\n"
     "                 the order the player would play DIR in\n"
     "  music/         the tracks, copied from DIR\n"
-    "  NAME.desktop   a launcher that starts the player in its own folder\n"
-    "  README.txt     how to listen, the keys, the tracks\n"
-    "  lib/           every library the player needs beyond a desktop's base\n"
-    "                 (glibc, libstdc++, X11, ALSA); the player looks there first\n"
+    "  NAME.desktop   a launcher that starts the Linux player in its own folder\n"
+    "  README.txt     how to listen on each system, the keys, the tracks\n"
+    "  lib/           only for a developer's build of the Linux player: the\n"
+    "                 libraries it needs beyond a desktop's base (glibc, X11,\n"
+    "                 ALSA); a release's player needs none and runs on glibc 2.31\n"
+    "                 and later\n"
     "\n"
     "  --music DIR    the music: an M3U list in DIR, else every .mp3 .wav .ogg .xm\n"
     "                 .it .s3m .mod in DIR and below. Only regular files inside\n"
@@ -53,27 +63,20 @@ constexpr const char* kHelp =
     "                 optional disk.ini (see 'larkspin-kit skin --help')\n"
     "  --title TEXT   the disk's title: the window's name and the tray tip\n"
     "  --web URL      the page the link button opens (http:// or https://)\n"
-    "  --player FILE  the player to copy (default: larkspin beside the kit)\n"
+    "  --player FILE  the Linux player to copy (default: larkspin beside the kit)\n"
+    "  --windows-player FILE\n"
+    "                 the Windows player to copy (default: larkspin.exe beside\n"
+    "                 the kit)\n"
+    "  --only linux|windows\n"
+    "                 a disk for one system: that system's player alone\n"
     "\n"
-    "OUT must not exist yet (or be an empty folder); it appears whole or not\n"
-    "at all. Exits 0 when it is made, 1 with every problem on stderr, 2 for a\n"
-    "usage error.\n";
+    "The Linux player goes on the disk without its symbols and debugging\n"
+    "information. OUT must not exist yet (or be an empty folder); it appears\n"
+    "whole or not at all. Exits 0 when it is made, 1 with every problem on\n"
+    "stderr, 2 for a usage error.\n";
 
-constexpr std::array<std::string_view, 5> kOptions = {"--music", "--skin", "--title", "--web", "--player"};
-constexpr std::string_view kPlayerName = "larkspin";
-
-[[nodiscard]] std::optional<fs::path> playerToCopy(const OptionArgs& split, std::string& problem) {
-  std::error_code error;
-  if (const auto given = split.value("--player")) {
-    if (fs::is_regular_file(*given, error)) return fs::path(*given);
-    problem = std::string(*given) + ": no player there";
-    return std::nullopt;
-  }
-  const fs::path beside = fs::path(programFolder().value_or(".")) / kPlayerName;
-  if (fs::is_regular_file(beside, error)) return beside;
-  problem = "no player beside the kit at " + beside.string() + "; name one with --player";
-  return std::nullopt;
-}
+constexpr std::array<std::string_view, 7> kOptions = {"--music",  "--skin",           "--title", "--web",
+                                                      "--player", "--windows-player", "--only"};
 
 [[nodiscard]] bool writeText(const fs::path& path, const std::string& text, std::string& problem) {
   const auto* bytes = reinterpret_cast<const std::byte*>(text.data());
@@ -82,19 +85,33 @@ constexpr std::string_view kPlayerName = "larkspin";
   return false;
 }
 
+// The players asked for; nothing for an --only that names no system.
+[[nodiscard]] std::optional<PlayerRequest> playerRequest(const OptionArgs& split) {
+  PlayerRequest request;
+  if (const auto given = split.value("--player")) request.linuxPlayer = fs::path(*given);
+  if (const auto given = split.value("--windows-player")) request.windowsPlayer = fs::path(*given);
+  if (const auto only = split.value("--only")) {
+    if (*only != "linux" && *only != "windows") return std::nullopt;
+    request.forLinux = *only == "linux";
+    request.forWindows = *only == "windows";
+  }
+  return request;
+}
+
 struct DiskPlan {
-  fs::path player;
+  std::vector<DiskPlayer> players;
   DiskMusic music;
   DiskSkin skin;
   std::string name;
 };
 
 // Everything that can be refused before a file is written.
-[[nodiscard]] std::optional<DiskPlan> planDisk(const OptionArgs& split, std::vector<std::string>& problems) {
+[[nodiscard]] std::optional<DiskPlan> planDisk(const OptionArgs& split, const PlayerRequest& playersAsked,
+                                               std::vector<std::string>& problems) {
   DiskPlan plan;
   std::string problem;
-  const std::optional<fs::path> player = playerToCopy(split, problem);
-  if (!player) problems.push_back(problem);
+  std::optional<std::vector<DiskPlayer>> players =
+      prepareDiskPlayers(playersAsked, fs::path(programFolder().value_or(".")), problems);
   std::optional<DiskMusic> music = planDiskMusic(fs::path(*split.value("--music")), problem);
   if (!music) problems.push_back(problem);
   SkinRequest request;
@@ -102,28 +119,48 @@ struct DiskPlan {
   if (const auto title = split.value("--title")) request.title = std::string(*title);
   if (const auto web = split.value("--web")) request.web = std::string(*web);
   std::optional<DiskSkin> skin = makeDiskSkin(request, problems);
-  if (!player || !music || !skin) return std::nullopt;
-  plan.player = *player;
+  if (!players || !music || !skin) return std::nullopt;
+  plan.players = std::move(*players);
   plan.music = std::move(*music);
   plan.skin = std::move(*skin);
   plan.name = diskFileName(plan.skin.settings.title);
   return plan;
 }
 
+// Each player with the disk's archive; a developer's Linux player with the
+// libraries it needs in lib/.
+[[nodiscard]] bool writePlayers(const DiskPlan& plan, const fs::path& disk, std::vector<SharedLibrary>& bundled,
+                                std::string& problem) {
+  const std::span<const std::byte> archive = plan.skin.ownSkin ? plan.skin.archive : std::span<const std::byte>();
+  for (const DiskPlayer& player : plan.players) {
+    const fs::path target = disk / playerFileName(player.system, plan.name);
+    if (!writeCarryingPlayer(player.program, archive, target, problem)) return false;
+    if (player.system != PlayerSystem::Linux || player.portable()) continue;
+    std::optional<std::vector<SharedLibrary>> libraries = bundleLibraries(target, disk / "lib", problem);
+    if (!libraries || !loadsFromFolder(target, disk / "lib", problem)) return false;
+    bundled = std::move(*libraries);
+  }
+  return true;
+}
+
+[[nodiscard]] bool carries(const DiskPlan& plan, PlayerSystem system) {
+  return std::any_of(plan.players.begin(), plan.players.end(),
+                     [system](const DiskPlayer& player) { return player.system == system; });
+}
+
 [[nodiscard]] bool writeDisk(const DiskPlan& plan, const fs::path& disk, std::vector<SharedLibrary>& bundled,
                              std::string& problem) {
-  const fs::path player = disk / plan.name;
-  const std::span<const std::byte> archive = plan.skin.ownSkin ? plan.skin.archive : std::span<const std::byte>();
-  if (!writeCarryingPlayer(plan.player, archive, player, problem)) return false;
-  std::optional<std::vector<SharedLibrary>> libraries = bundleLibraries(player, disk / "lib", problem);
-  if (!libraries || !loadsFromFolder(player, disk / "lib", problem)) return false;
-  bundled = std::move(*libraries);
   const DiskIdentity builtIn = builtInIdentity();
-  const ReadmeFacts facts{plan.skin.settings.title.value_or(builtIn.title), plan.name,
-                          plan.skin.settings.web.value_or(builtIn.webAddress), &plan.music};
-  return copyDiskMusic(plan.music, disk, problem) &&
+  ReadmeFacts facts{plan.skin.settings.title.value_or(builtIn.title), plan.name,
+                    plan.skin.settings.web.value_or(builtIn.webAddress), &plan.music};
+  facts.forLinux = carries(plan, PlayerSystem::Linux);
+  facts.forWindows = carries(plan, PlayerSystem::Windows);
+  facts.libraries = std::any_of(plan.players.begin(), plan.players.end(), [](const DiskPlayer& player) {
+    return player.system == PlayerSystem::Linux && !player.portable();
+  });
+  return writePlayers(plan, disk, bundled, problem) && copyDiskMusic(plan.music, disk, problem) &&
          writeText(disk / (plan.name + ".m3u"), diskPlaylist(plan.music), problem) &&
-         writeText(disk / (plan.name + ".desktop"), desktopEntry(facts.title, plan.name), problem) &&
+         (!facts.forLinux || writeText(disk / (plan.name + ".desktop"), desktopEntry(facts.title, plan.name), problem)) &&
          writeText(disk / "README.txt", listenerReadme(facts), problem);
 }
 
@@ -136,9 +173,23 @@ struct DiskPlan {
   return total;
 }
 
+void printPlayer(const DiskPlan& plan, const DiskPlayer& player, const fs::path& disk) {
+  const std::string file = playerFileName(player.system, plan.name);
+  std::error_code error;
+  std::printf("player: %s (%s, %ju bytes, %s%s)\n", file.c_str(),
+              player.system == PlayerSystem::Linux ? "Linux" : "Windows", fs::file_size(disk / file, error),
+              plan.skin.ownSkin ? "carries the disk's skin" : "its own skin",
+              player.stripped ? "; symbols and debugging information left out" : "");
+  if (player.system != PlayerSystem::Linux || player.portable()) return;
+  std::printf("note: %s is a developer's build: it needs glibc %s%s; the Linux player of a release needs\n"
+              "      glibc 2.31 and nothing beside it\n",
+              file.c_str(), player.newestGlibc.c_str(),
+              player.beyondBase.empty() ? "" : " and the libraries in lib/");
+}
+
 void printSummary(const DiskPlan& plan, const fs::path& disk, const std::vector<SharedLibrary>& bundled) {
   std::printf("disk: %s (%ju bytes)\n", shown(disk.string()).c_str(), folderSize(disk));
-  std::printf("player: %s (%s)\n", plan.name.c_str(), plan.skin.ownSkin ? "carries the disk's skin" : "its own skin");
+  for (const DiskPlayer& player : plan.players) printPlayer(plan, player, disk);
   std::printf("tracks: %zu (%s)\n", plan.music.tracks.size(),
               plan.music.fromPlaylist ? "in the order of the folder's playlist" : "in the player's order");
   for (const LeftOutTrack& track : plan.music.leftOut)
@@ -161,8 +212,10 @@ int runDisk(Args args) {
   }
   const std::optional<OptionArgs> split = splitOptions(args, kOptions);
   if (!split || split->positional.size() != 1 || !split->value("--music")) return usageError("disk", kUsage);
+  const std::optional<PlayerRequest> playersAsked = playerRequest(*split);
+  if (!playersAsked) return usageError("disk", kUsage);
   std::vector<std::string> problems;
-  const std::optional<DiskPlan> plan = planDisk(*split, problems);
+  const std::optional<DiskPlan> plan = planDisk(*split, *playersAsked, problems);
   std::string problem;
   const std::unique_ptr<StagedTree> out = plan ? StagedTree::create(fs::path(split->positional[0]), problem) : nullptr;
   std::vector<SharedLibrary> bundled;

@@ -23,6 +23,10 @@ struct SharedLibrary {
 // libXext) and ALSA (libasound).
 [[nodiscard]] bool isDesktopBase(std::string_view soname);
 
+// Whether this kit can gather a developer's player's libraries: it asks the
+// system's loader (ldd), which only a Linux kit has.
+[[nodiscard]] bool canGatherLibraries();
+
 // Every library `program` loads, directly or through another, in the
 // loader's order. Nothing, with one line, when the loader cannot be asked
 // or a library is not found.

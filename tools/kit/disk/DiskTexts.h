@@ -10,7 +10,8 @@
 namespace larkspin::kit {
 
 // The player's file name for a disk titled `title`: its ASCII letters and
-// digits in lower case, every other run of characters one '-', at most 40
+// digits in lower case, the accented Latin letters as the ASCII ones they
+// carry (é → e, ß → ss), every other run of characters one '-', at most 40
 // characters; "larkspin" when nothing is left; "-player" after a name the
 // disk's own folders have ("music", "lib").
 [[nodiscard]] std::string diskFileName(const std::optional<std::string>& title);
@@ -22,13 +23,16 @@ namespace larkspin::kit {
 
 struct ReadmeFacts {
   std::string title;
-  std::string name;  // the player's file name
+  std::string name;  // the Linux player's file name; the Windows one adds ".exe"
   std::string web;
   const DiskMusic* music = nullptr;
+  bool forLinux = true;    // the disk carries the Linux player
+  bool forWindows = true;  // and the Windows player
+  bool libraries = false;  // the Linux player needs the libraries in lib/
 };
 
-// The listener's read-me: how to start the disk, its keys, its tracks,
-// what it needs of the machine.
+// The listener's read-me: what to start on each system the disk is for,
+// its keys, its tracks, what it needs of the machine.
 [[nodiscard]] std::string listenerReadme(const ReadmeFacts& facts);
 
 }  // namespace larkspin::kit

@@ -1,8 +1,9 @@
-# The skin of the Windows build comes from a native build of this same tree:
-# its generator and larkspin-kit run on the build machine and leave data.pak
-# and the icon and cursor pictures, which are copied to where the rest of
-# the build expects them (data.pak and skin/extra/ at the top of the build
-# folder), under the same target name as on Linux: larkspin_skin_pak.
+# The skin of the Windows and the portable build comes from a native build of
+# this same tree: its generator and larkspin-kit run on the build machine and
+# leave data.pak and the icon and cursor pictures, which are copied to where
+# the rest of the build expects them (data.pak and skin/extra/ at the top of
+# the build folder), under the same target name as in a native build:
+# larkspin_skin_pak.
 #
 # LARKSPIN_HOST_BUILD names a native build folder that has them already
 # (scripts/test.sh passes build/); otherwise one is made in host/.
