@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
+  # the presets compile through it (cmake/Ccache.cmake), cached in ~/.cache
+  ccache
   # libraries the player and the kit link
   libopenmpt-dev libsndfile1-dev libsamplerate0-dev libasound2-dev libkissfft-dev
   libx11-dev libxext-dev libxrandr-dev libpng-dev libwebp-dev

@@ -2,13 +2,16 @@
 # The Windows stage of the test command: cross-builds the Windows player and
 # kit (scripts/static-deps.sh's libraries, cached), checks that they import
 # only Windows' own DLLs, then under Wine on a private Xvfb display with a
-# PulseAudio null sink runs the unit tests built for Windows, the player end
-# to end (tests/windows/player_wine_e2e.sh) and compares the Windows kit's
-# render of a module with the Linux kit's, sample for sample.
+# PulseAudio null sink runs the unit tests built for Windows (a skipped one
+# fails unless tests/allowed-skips.txt names it), the player end to end
+# (tests/windows/player_wine_e2e.sh, whose pictures are compared with the
+# Linux player's) and compares the Windows kit's render of a module with the
+# Linux kit's, sample for sample.
 #
 #   bash scripts/windows-test.sh [LINUX_BUILD]
-# LINUX_BUILD (default build/) supplies the skin and the Linux kit when it
-# has them; otherwise the Windows build makes its own native helper build.
+# LINUX_BUILD (default build/) supplies the skin, the Linux kit and the
+# Linux player the pictures are compared with; without the skin and the kit
+# the Windows build makes its own native helper build.
 set -euo pipefail
 trap 'echo "FAIL: scripts/windows-test.sh stopped at line $LINENO" >&2' ERR
 cd "$(dirname "$0")/.."
@@ -86,12 +89,14 @@ prefix_time=$(elapsed "$start")
 
 # --- Unit tests under Wine ------------------------------------------------------------
 start=$SECONDS
-ctest --preset windows --timeout 600 </dev/null
+ctest --preset windows --timeout 600 --test-output-size-passed 1000000 --test-output-size-failed 1000000 \
+  --output-junit "$repo/build-windows/ctest-report.xml" </dev/null
+bash scripts/check-skips.sh build-windows/ctest-report.xml "ctest --preset windows (under Wine)"
 unit_time=$(elapsed "$start")
 
 # --- The player end to end ------------------------------------------------------------
 start=$SECONDS
-bash tests/windows/player_wine_e2e.sh build-windows/larkspin.exe "$out/e2e"
+bash tests/windows/player_wine_e2e.sh build-windows/larkspin.exe "$linux_build" "$out/e2e"
 e2e_time=$(elapsed "$start")
 
 # --- The kit renders as on Linux ----------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -24,11 +25,16 @@ const std::string kModule = "/usr/share/games/gl-117/music/dark.s3m";
 class ModuleSpectra {
  public:
   ModuleSpectra() : engine_(engine::SoundEngine::offline()) {
-    ok_ = engine_->init(1, 44100);
+    if (!engine_->init(1, 44100)) {
+      problem_ = "the offline engine did not start";
+      return;
+    }
     channel_ = engine_->loadModule(kModule);
-    ok_ = ok_ && channel_ != kNoChannel && engine_->play(channel_, true);
+    if (channel_ == kNoChannel) problem_ = "the engine could not load " + kModule + " (package gl-117-data)";
+    else if (!engine_->play(channel_, true)) problem_ = "the engine could not play " + kModule;
   }
-  [[nodiscard]] bool ok() const { return ok_; }
+  // Empty when the spectra come from the module.
+  [[nodiscard]] const std::string& problem() const { return problem_; }
   std::array<float, kFftBins> next() {
     std::vector<float> block(441 * 2);
     engine_->renderFrames(block);
@@ -40,7 +46,7 @@ class ModuleSpectra {
  private:
   std::unique_ptr<engine::SoundEngine> engine_;
   ChannelHandle channel_ = kNoChannel;
-  bool ok_ = false;
+  std::string problem_;
 };
 
 // One player with its fakes.
@@ -68,9 +74,9 @@ struct Rig : AppTest {
 
 class FrameDamage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!spectra.ok()) GTEST_SKIP() << "no tracker module at " << kModule << " (package gl-117-data)";
-  }
+  // Without the module's spectra both rigs would show still bands, and
+  // their agreement would prove little.
+  void SetUp() override { ASSERT_EQ(spectra.problem(), ""); }
 
   // Runs frames on both players and compares their windows after each.
   void run(int frames, const char* phase) {
@@ -90,6 +96,14 @@ class FrameDamage : public ::testing::Test {
     ASSERT_FALSE(tracked.platform.presents.empty());
     const auto& shown = tracked.platform.presents.back();
     const auto& reference = full.platform.presents.back();
+    for (const auto* present : {&shown, &reference}) {
+      ASSERT_EQ(present->width, 430) << phase << ", frame " << frame_;
+      ASSERT_EQ(present->height, 248) << phase << ", frame " << frame_;
+      ASSERT_EQ(present->pixels.size(), size_t{430 * 248}) << phase << ", frame " << frame_;
+    }
+    // The reference is only one if it really is composed and presented whole.
+    ASSERT_EQ(presentedArea(reference), 430 * 248)
+        << phase << ", frame " << frame_ << ": the full recomposition presented a part of the window";
     ASSERT_EQ(shown.opacity, reference.opacity) << phase << ", frame " << frame_;
     const auto differ = std::mismatch(shown.pixels.begin(), shown.pixels.end(), reference.pixels.begin());
     if (differ.first != shown.pixels.end()) {
@@ -97,6 +111,20 @@ class FrameDamage : public ::testing::Test {
       FAIL() << phase << ", frame " << frame_ << ": pixel (" << at % 430 << ", " << at / 430 << ") shows " << std::hex
              << *differ.first << ", full recomposition " << *differ.second;
     }
+  }
+
+  // The pixels of the window a present covers: all of them for a whole
+  // one, the union of the changed rectangles for a partial one.
+  static int64_t presentedArea(const FakePlatform::Presented& present) {
+    if (!present.partial) return int64_t{present.width} * present.height;
+    std::vector<bool> covered(static_cast<size_t>(present.width) * static_cast<size_t>(present.height));
+    for (const PixelRect& rect : present.changed) {
+      const PixelRect r = intersection(rect, {0, 0, present.width, present.height});
+      for (int32_t y = r.top; y < r.bottom; ++y) {
+        for (int32_t x = r.left; x < r.right; ++x) covered[static_cast<size_t>(y * present.width + x)] = true;
+      }
+    }
+    return std::count(covered.begin(), covered.end(), true);
   }
 
   template <class F>

@@ -23,8 +23,9 @@
 #                           /var/cache/larkspin/disk-root-bookworm)
 #   LARKSPIN_DEBIAN_MIRROR  the Debian mirror (default: the machine's own
 #                           apt source, else http://deb.debian.org/debian)
-# Exit 0 pass, 1 fail, 77 skipped (not root, a tool missing, or debootstrap
-# cannot build the root here). Screenshots and logs stay in OUTDIR.
+# Exit 0 pass, 1 fail (debootstrap failing too: without the root nothing is
+# shown), 77 skipped (not root, or a tool missing). Screenshots and logs
+# stay in OUTDIR.
 set -u
 kit=$(realpath -m "$1") player=$(realpath -m "$2") pak=$(realpath -m "$3") out=$(realpath -m "$4")
 mkdir -p "$out"
@@ -77,7 +78,7 @@ ensure_root() {
   note "building the root with debootstrap from $mirror (about 1.5 minutes, more on a slow mirror)"
   debootstrap --variant=minbase --include="$root_packages" bookworm "$building" "$mirror" \
     >"$out/debootstrap.log" 2>&1 ||
-    skip "debootstrap cannot build a Debian 12 root here: $(grep -E '^[EW]:' "$out/debootstrap.log" | tail -1)"
+    fail "debootstrap could not build a Debian 12 root from $mirror: $(grep -E '^[EW]:' "$out/debootstrap.log" | tail -1)"
   # What a desktop's PulseAudio (or PipeWire) adds to ALSA: the default
   # device is the sound server.
   printf 'pcm.!default pulse\nctl.!default pulse\n' >"$building/etc/asound.conf"
@@ -135,10 +136,12 @@ module=/usr/share/games/gl-117/music/electro.s3m
 [ -f "$module" ] || skip "no tracker module at $module (package gl-117-data)"
 mkdir "$music"
 cp "$module" "$music/electro.s3m"
-sox -n -r 44100 -c 2 "$music/tone.ogg" synth 120 sine 440 vol 0.5 2>"$out/sox.log" ||
+sox -n -r 44100 -c 2 "$music/dawn.ogg" synth 120 sine 440 vol 0.5 2>"$out/sox.log" ||
   skip "sox cannot write Ogg Vorbis (package libsox-fmt-all)"
-# The playlist puts the module first, against the folder's name order.
-printf '#EXTM3U\n#EXTINF:60,Electro\nelectro.s3m\n#EXTINF:120,The tone\ntone.ogg\n' >"$music/night.m3u"
+# The playlist puts the module first, against the folder's name order
+# (dawn.ogg sorts first): a player that went by the names would play the
+# tone first.
+printf '#EXTM3U\n#EXTINF:60,Electro\nelectro.s3m\n#EXTINF:120,Dawn\ndawn.ogg\n' >"$music/night.m3u"
 
 # --- One picture upside down: refused, nothing made ------------------------------------
 cp -r "$maker" "$scratch/turned"
@@ -158,7 +161,7 @@ disk=$scratch/disk
 "$kit" disk "$disk" --music "$music" --skin "$maker" --player "$player" --only linux >"$out/disk.out" 2>"$out/disk.log" ||
   fail "larkspin-kit disk failed: $(cat "$out/disk.log")"
 sed 's/^/   /' "$out/disk.out"
-for file in "$name" "$name.m3u" "$name.desktop" README.txt music/electro.s3m music/tone.ogg lib/libopenmpt.so.0 \
+for file in "$name" "$name.m3u" "$name.desktop" README.txt music/electro.s3m music/dawn.ogg lib/libopenmpt.so.0 \
   lib/libkissfft-float.so.131; do
   [ -e "$disk/$file" ] || fail "the disk has no $file"
 done
@@ -219,9 +222,9 @@ f=$(wait_scene cover "$cover")
 window_crop "$f" "$out/disk-cover.png"
 note "the maker's cover shows ($(wc -l <<<"$cover") static pixels match it, the shipped cover's do not)"
 
-heard module "the playlist's first track, the module"
+heard_first module "the playlist's first track, the module"
 key b
-heard tone "B (next), the tone"
+heard 440 "B (next), the tone"
 
 [ "$(xprop -id "$wid" _NET_WM_NAME | sed 's/^[^=]*= //')" = "\"$title\"" ] || fail "the window is not named $title"
 icon=

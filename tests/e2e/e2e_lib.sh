@@ -21,11 +21,13 @@ fail() {
 note() { echo "-- $*"; }
 
 # Every service this script starts is stopped on every way out.
-xvfb_pid= pulse_pid= comp_pid= tray_pid= player_pid= rec_pid= watchdog_pid= scratch= bus_pid= other_pid=
+xvfb_pid= pulse_pid= keep_pid= comp_pid= tray_pid= player_pid= rec_pid= watchdog_pid= scratch= bus_pid= other_pid=
 cleanup() {
   local pid
-  for pid in $rec_pid $other_pid $player_pid $tray_pid $comp_pid $bus_pid $pulse_pid $xvfb_pid; do kill "$pid" 2>/dev/null; done
-  for pid in $rec_pid $other_pid $player_pid $tray_pid $comp_pid $bus_pid $pulse_pid $xvfb_pid; do
+  for pid in $rec_pid $other_pid $player_pid $tray_pid $comp_pid $bus_pid $keep_pid $pulse_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null
+  done
+  for pid in $rec_pid $other_pid $player_pid $tray_pid $comp_pid $bus_pid $keep_pid $pulse_pid $xvfb_pid; do
     # A process that ignores the polite request is killed after 5 s.
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null
@@ -143,6 +145,9 @@ start_display() {
 
 # start_sound [NATIVE-PROTOCOL-ARGUMENTS]: the sound server, its clients'
 # default sink the null sink "cap"; the arguments go to its socket module.
+# An idle null sink wakes up only every 2 s or so, and a recording of it
+# gets no samples meanwhile; a stream of zeros keeps it running, so that a
+# second of recording holds a second of sound.
 start_sound() {
   pulseaudio --daemonize=no --system=no --exit-idle-time=-1 -n --log-target=stderr \
     --load="module-null-sink sink_name=cap" --load="module-native-protocol-unix ${1:-}" \
@@ -155,6 +160,8 @@ start_sound() {
   done
   pactl info >/dev/null 2>&1 || skip "PulseAudio did not start (see $out/pulse.log)"
   pactl set-default-sink cap || skip "PulseAudio has no null sink"
+  pacat --latency-msec=20 -d cap /dev/zero 2>"$out/pacat.log" &
+  keep_pid=$!
 }
 
 # await_window PID PATTERN NAME: the program NAME (its log $out/NAME.log),
@@ -169,12 +176,20 @@ await_window() {
   fail "$3 did not start (see $out/$3.log)"
 }
 
+# start_compositor: xcompmgr, once it owns the compositing selection: the
+# player looks for that owner when it starts, and the compositor's window
+# shows up before it takes the selection. X11_SELECTION_OWNER names the
+# build's tests/x11_selection_owner.
 start_compositor() {
+  [ -x "${X11_SELECTION_OWNER:-}" ] || fail "no x11_selection_owner at '${X11_SELECTION_OWNER:-}' (X11_SELECTION_OWNER)"
   xcompmgr -n >"$out/xcompmgr.log" 2>&1 &
   comp_pid=$!
-  # It owns the compositing selection once its "xcompmgr" window exists; the
-  # player looks for that owner when it starts.
-  await_window "$comp_pid" '"xcompmgr"' xcompmgr
+  for _ in $(seq 200); do
+    "$X11_SELECTION_OWNER" _NET_WM_CM_S0 >/dev/null 2>&1 && return 0
+    kill -0 "$comp_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "xcompmgr never took the compositing selection _NET_WM_CM_S0 (see $out/xcompmgr.log)"
 }
 
 start_tray() {
@@ -335,6 +350,18 @@ rms() {
     awk '/^Samples +read/ { n = $3 } /^RMS +amplitude/ { r = $3 } END { if (n >= 44100 && r ~ /^[0-9.]+$/) print r }'
 }
 pitch() { sox "$1" -n remix 1 stat 2>&1 | awk '/^Rough +frequency/ { print $3 }'; }
+# tone_share FILE HZ: the part (0 to 1) of the recording's RMS within 10 %
+# of HZ: near 1 for a steady tone of that pitch, whatever silence the
+# recording holds besides; near 0 for a tone of another pitch.
+tone_share() {
+  local all band
+  all=$(sox "$1" -n remix 1 stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')
+  band=$(sox "$1" -n remix 1 sinc -n 8192 "$(awk -v f="$2" 'BEGIN { printf "%d-%d", f * 0.9, f * 1.1 }')" stat 2>&1 |
+    awk '/^RMS +amplitude/ { print $3 }')
+  awk -v a="$all" -v b="$band" 'BEGIN { if (a > 0 && b != "") printf "%.3f", b / a }'
+}
+# is_tone FILE HZ: the recording is (mostly) the tone of that pitch.
+is_tone() { awk -v s="$(tone_share "$1" "$2")" 'BEGIN { exit !(s != "" && s > 0.8) }'; }
 is_loud() { awk -v r="$1" 'BEGIN { exit !(r != "" && r > 0.02) }'; }
 is_silent() { awk -v r="$1" 'BEGIN { exit !(r != "" && r < 0.0005) }'; }
 # measured SECONDS: records until a recording long enough to measure comes
@@ -377,7 +404,15 @@ wait_map_state() {
   done
   fail "$2: the window never became $1"
 }
-# wait_exit WHAT [STATUS]: the player ends (30 s at most) with STATUS (0).
+# clean_log FILE WHAT: FILE, a player's log, holds no sanitizer report (a
+# report that let the program go on still marks a fault).
+clean_log() {
+  local report
+  report=$(grep -m1 -E 'ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer|runtime error:' "$1")
+  [ -z "$report" ] || fail "$2: a sanitizer report in $1: $report"
+}
+# wait_exit WHAT [STATUS]: the player ends (30 s at most) with STATUS (0),
+# and its log holds no sanitizer report.
 wait_exit() {
   local want=${2:-0}
   for _ in $(seq 300); do kill -0 "$player_pid" 2>/dev/null || break; sleep 0.1; done
@@ -385,21 +420,53 @@ wait_exit() {
   wait "$player_pid"; local status=$?
   player_pid=
   [ "$status" = "$want" ] || fail "$1: the player ended with status $status, not $want"
+  clean_log "$out/player.log" "$1"
   note "$1: the player ended with status $status"
 }
-# heard tone|module WHAT: within 40 s, a loud recording whose rough pitch
-# is (tone) or is not (module) the fixtures' 440 Hz tone.
+# end_player WHAT: a player that is still running ends as a session's end
+# ends it, with SIGTERM: status 0, no sanitizer report, no leak.
+end_player() {
+  [ -n "$player_pid" ] || return 0
+  kill -TERM "$player_pid"
+  wait_exit "$1"
+}
+# sounds FILE: what a loud recording is: "440" or "660" for the fixtures'
+# tones, "module" for anything else.
+sounds() {
+  local hz
+  for hz in 440 660; do is_tone "$1" "$hz" && { echo "$hz"; return; }; done
+  echo module
+}
+# heard WHAT-SOUNDS WHAT: within 40 s, a loud recording that sounds as
+# asked (440, 660, module).
 heard() {
-  local f r p tone
-  tone=$([ "$1" = tone ] && echo 1 || echo 0)
+  local f r s
   for _ in $(seq 40); do
-    f=$(record 1); r=$(rms "$f"); p=$(pitch "$f")
-    if is_loud "$r" && awk -v p="$p" -v tone="$tone" 'BEGIN { exit !((p > 400 && p < 480) == tone) }'; then
-      note "$2: RMS $r, rough pitch $p Hz"; return 0
+    f=$(record 1); r=$(rms "$f")
+    if is_loud "$r"; then
+      s=$(sounds "$f")
+      [ "$s" = "$1" ] && { note "$2: RMS $r, the $(describe "$s")"; return 0; }
     fi
     rm -f "$f"
   done
-  fail "$2: the $1 is not heard (last: RMS $r, pitch $p Hz)"
+  fail "$2: the $(describe "$1") is not heard (last: RMS $r, the $(describe "${s:-nothing}"))"
 }
+# heard_first WHAT-SOUNDS WHAT: the first loud recording within 40 s sounds
+# as asked; anything else heard first fails (a list played out of order).
+heard_first() {
+  local f r s
+  for _ in $(seq 40); do
+    f=$(record 1); r=$(rms "$f")
+    if is_loud "$r"; then
+      s=$(sounds "$f")
+      [ "$s" = "$1" ] || fail "$2: the $(describe "$s") is heard first, not the $(describe "$1") (recording $f)"
+      note "$2: RMS $r, the $(describe "$s")"
+      return 0
+    fi
+    rm -f "$f"
+  done
+  fail "$2: nothing is heard (last RMS ${r:-none})"
+}
+describe() { case $1 in module) echo "module (no tone of the fixtures)" ;; [0-9]*) echo "$1 Hz tone" ;; *) echo "$1" ;; esac; }
 heard_module() { heard module "$1"; }
 

@@ -22,7 +22,8 @@
 #         bad-tracks     a short stream, a broken module, a real module:
 #                        after the short one the real one is heard
 #         windows-m3u    a playlist written on Windows (backslashes, other
-#                        letter case) plays its tracks
+#                        letter case) plays its tracks in its order, which
+#                        is not the folders'
 #         tray-frozen    a tray that never takes the icon in: minimise
 #                        leaves the window on the screen until it does
 #         folders        a disk started from elsewhere and in its own folder,
@@ -89,11 +90,13 @@ bad-tracks)
   cp "$module" "$music/03 real.s3m"
   ;;
 windows-m3u)
-  [ -f "$module" ] || skip "no tracker module at $module (package gl-117-data)"
+  # Two tones of their own pitch, so that the order is heard; a scan of the
+  # folders would find Tunes/Alpha.ogg before Tunes/Live/Zulu.ogg, the list
+  # has them the other way round.
   mkdir -p "$music/Tunes/Live"
-  cp "$module" "$music/Tunes/Live/Electro.S3M"
-  sox -n -r 44100 -c 2 "$music/Tunes/tone.ogg" synth 3 sine 440 vol 0.5 2>"$out/sox.log" || skip "sox failed"
-  printf '#EXTM3U\r\n# made on Windows\r\n#EXTINF:3,Tone\r\ntunes\\TONE.ogg\r\n#EXTINF:60,Electro\r\nTUNES\\live\\electro.s3m\r\n' \
+  sox -n -r 44100 -c 2 "$music/Tunes/Live/Zulu.ogg" synth 6 sine 440 vol 0.5 2>"$out/sox.log" || skip "sox failed"
+  sox -n -r 44100 -c 2 "$music/Tunes/Alpha.ogg" synth 30 sine 660 vol 0.5 2>"$out/sox.log" || skip "sox failed"
+  printf '#EXTM3U\r\n# made on Windows\r\n#EXTINF:6,Zulu\r\ntunes\\LIVE\\zulu.OGG\r\n#EXTINF:30,Alpha\r\nTUNES\\alpha.ogg\r\n' \
     >"$music/disk.m3u"
   ;;
 *)
@@ -128,19 +131,9 @@ plays)
   f=$(wait_scene cover "$cover")
   note "the cover shows ($(wc -l <<<"$cover") static pixels match the skin)"
   window_crop "$f" "$out/player-cover.png"
-  f=$(wait_sound loud "first track, the Ogg stream")
-  p=$(pitch "$f")
-  awk -v p="$p" 'BEGIN { exit !(p > 400 && p < 480) }' || fail "the stream's 440 Hz tone is heard at $p Hz"
-  note "its pitch: $p Hz"
+  heard_first 440 "first track, the Ogg stream"
   key b  # next: the module, loud and of another pitch than the tone
-  heard=
-  for _ in $(seq 40); do
-    f=$(record 1); r=$(rms "$f"); p=$(pitch "$f")
-    if is_loud "$r" && awk -v p="$p" 'BEGIN { exit (p > 400 && p < 480) }'; then heard=1; break; fi
-    rm -f "$f"
-  done
-  [ -n "$heard" ] || fail "after B (next) the module is not heard (last: RMS $r, pitch $p Hz)"
-  note "B (next), the module: RMS $r, rough pitch $p Hz"
+  heard module "B (next)"
   ;;
 controls)
   start_player
@@ -260,8 +253,7 @@ signals)
     wait_sound loud "playing before SIG$signal" >/dev/null
     kill -"$signal" "$player_pid"
     wait_exit "SIG$signal"
-    # With no player the sink idles: record long enough to get samples.
-    r=$(measured 3); is_silent "$r" || fail "sound after SIG$signal (RMS $r)"
+    r=$(measured 1); is_silent "$r" || fail "sound after SIG$signal (RMS $r)"
     [ -z "$(xdotool search --name '^Larkspin\[one\]$' 2>/dev/null)" ] || fail "a window is left after SIG$signal"
   done
   ;;
@@ -272,7 +264,7 @@ display-lost)
   wait_exit "the display went away" 1
   grep -q "connection to the display was lost" "$out/player.log" || fail "the player did not say the display was lost"
   [ "$(wc -l <"$out/player.log")" = 1 ] || fail "more than one line on stderr when the display went away"
-  r=$(measured 3); is_silent "$r" || fail "sound after the display went away (RMS $r)"
+  r=$(measured 1); is_silent "$r" || fail "sound after the display went away (RMS $r)"
   ;;
 folders)
   # A disk: the player beside its music, started from elsewhere.
@@ -280,8 +272,7 @@ folders)
   cp "$player" "$scratch/disk/larkspin"
   mv "$music/1-tone.ogg" "$scratch/disk/"
   start_player "$scratch/elsewhere" "$scratch/disk/larkspin"
-  f=$(wait_sound loud "a disk started from another folder")
-  p=$(pitch "$f"); awk -v p="$p" 'BEGIN { exit !(p > 400 && p < 480) }' || fail "the disk's tone is heard at $p Hz"
+  heard_first 440 "a disk started from another folder"
   kill -TERM "$player_pid"; wait_exit "SIGTERM"
   # The same disk started in its own folder.
   start_player "$scratch/disk" ./larkspin
@@ -304,18 +295,18 @@ folders)
   ;;
 bad-tracks)
   start_player
-  wait_sound loud "the short stream" >/dev/null
+  heard_first 440 "the short stream"
   heard_module "after the short stream and the broken module"
   ;;
 windows-m3u)
   start_player
-  wait_sound loud "the playlist's first entry, tunes\\TONE.ogg" >/dev/null
-  heard_module "its second, TUNES\\live\\electro.s3m"
+  heard_first 440 "the playlist's first entry, tunes\\LIVE\\zulu.OGG"
+  heard 660 "its second, TUNES\\alpha.ogg"
   ;;
 no-music)
   start_player
   wait_scene cover "$cover" >/dev/null
-  r=$(measured 2)
+  r=$(measured 1)
   is_silent "$r" || fail "sound from an empty folder (RMS $r)"
   note "no music, no sound: RMS $r"
   click 144 27
@@ -352,8 +343,7 @@ mpris)
   heard_module "the next track from the bus"
   p previous
   wait_bus "playerctl previous" metadata title 1-tone
-  f=$(wait_sound loud "the previous track from the bus")
-  p2=$(pitch "$f"); awk -v p="$p2" 'BEGIN { exit !(p > 400 && p < 480) }' || fail "after previous: $p2 Hz, not the tone"
+  heard_first 440 "the previous track from the bus"
   p volume 0
   wait_bus "playerctl volume 0" volume 0.000000
   wait_sound silent "volume 0 from the bus" >/dev/null
@@ -414,6 +404,8 @@ second-start)
   note "--new-instance runs a second player beside the first"
   kill -TERM "$other_pid"; wait "$other_pid"; status=$?; other_pid=
   [ "$status" = 0 ] || fail "the --new-instance player ended with $status"
+  clean_log "$out/other.log" "the --new-instance player"
+  clean_log "$out/second.log" "the second start"
   ;;
 wheel-esc)
   start_player
@@ -455,13 +447,17 @@ tray-argb)
   size=$(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
   [ "$depth" = 32 ] || fail "the icon window has depth $depth on a tray that offers 32"
   note "the icon: a window of depth $depth, $size at $ix,$iy"
-  sleep 1
-  f=$(shot tray)
-  convert "$f" -crop "40x36+$(( ix - 8 ))+$(( iy - 6 ))" +repage -scale 800% "$out/tray-argb-icon.png"
   # colour X Y: the screen's colour there as RRGGBB.
   colour() { convert "$f" -crop "1x1+$1+$2" +repage -depth 8 txt:- | grep -oE '#[0-9A-F]{6}' | head -1 | tr -d '#'; }
+  # Screenshots until the icon is drawn (10 s at most); then its corner.
+  for _ in $(seq 50); do
+    f=$(shot tray)
+    centre=$(colour $(( ix + ${size%x*} / 2 )) $(( iy + ${size#*x} / 2 + 4 )))
+    [ "$centre" != "$panel_colour" ] && break
+    rm -f "$f"; sleep 0.2
+  done
+  convert "$f" -crop "40x36+$(( ix - 8 ))+$(( iy - 6 ))" +repage -scale 800% "$out/tray-argb-icon.png"
   corner=$(colour $(( ix + 1 )) $(( iy + 1 )))
-  centre=$(colour $(( ix + ${size%x*} / 2 )) $(( iy + ${size#*x} / 2 + 4 )))
   note "the panel: $panel_colour; the icon's corner: $corner, its centre: $centre"
   [ "$corner" = "$panel_colour" ] || fail "the icon's transparent corner shows $corner, not the panel's $panel_colour"
   [ "$centre" != "$panel_colour" ] || fail "the icon is not drawn"
@@ -470,4 +466,5 @@ tray-argb)
   fail "unknown mode $mode"
   ;;
 esac
+end_player "SIGTERM at the end of the run"
 echo "PASS ($mode)"

@@ -58,8 +58,15 @@ refuse_skin "a bad setting" "disk.ini line 1: 'wbe' is not a setting" sed -i "'1
 refuse_skin "a band out of range" "coverdata.png has 1 pixel with a band above 8" \
   convert -size 430x248 xc:black -fill "'#A00000'" -draw "'point 4,5'" PNG24:coverdata.png
 expect_refusal "not a folder" 1 skin "$work/none" "$work/refused"
-"$KIT" skin >/dev/null 2>&1 && fail "skin without arguments"
-"$KIT" skin "$work/skin" >/dev/null 2>&1 && fail "skin with one argument"
+# Missing arguments: exit 2 and the command's usage, not a crash.
+expect_usage() {  # what, kit arguments...
+  local what=$1 status=0
+  shift
+  "$KIT" "$@" >/dev/null 2>"$work/err" || status=$?
+  [ "$status" = 2 ] && grep -q "^usage: larkspin-kit $1 " "$work/err" || fail "$what: exit $status: $(cat "$work/err")"
+}
+expect_usage "skin without arguments" skin
+expect_usage "skin with one argument" skin "$work/skin"
 
 # The disk.
 mkdir "$work/music"
@@ -82,7 +89,7 @@ expect_refusal "a Linux player for Windows" 1 disk "$work/refused" --music "$wor
   --windows-player "$PLAYER"
 expect_refusal "a missing player and a bad title" 2 disk "$work/refused" --music "$work/music" --player "$work/none" --only linux \
   --title " "
-"$KIT" disk "$work/refused" >/dev/null 2>&1 && fail "disk without --music"
+expect_usage "disk without --music" disk "$work/refused"
 status=0
 "$KIT" disk "$work/refused" --music "$work/music" --only mac >/dev/null 2>&1 || status=$?
 [ "$status" = 2 ] || fail "--only mac: exit $status"

@@ -4,7 +4,10 @@
 #include "platform/linux/SysfsKeyboardLights.h"
 #include "support/TempTree.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -137,12 +140,40 @@ TEST(SysfsLightsOpen, NothingToDriveGivesNoDevice) {
   EXPECT_EQ(SysfsKeyboardLights::open(tree.root()), nullptr) << "brightness that cannot be written";
 }
 
+// What SysfsKeyboardLights::open finds in a child process that sees `root`
+// as a read-only mount: its exit status is 0 for nothing, 1 for a device,
+// 2 when it could not make the mount. The mount lives in the child's own
+// mount namespace and ends with it; nothing else on the machine sees it.
+int openOnReadOnlyMount(const std::filesystem::path& root) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const char* folder = root.c_str();
+    const bool readOnly = unshare(CLONE_NEWNS) == 0 &&
+                          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                          mount(folder, folder, nullptr, MS_BIND, nullptr) == 0 &&
+                          mount(nullptr, folder, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    _exit(!readOnly ? 2 : SysfsKeyboardLights::open(root) == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The kernel lets nobody write the brightness of some lights; root writes a
+// file whatever its mode, so for root the light is made read-only as a
+// read-only file system.
 TEST(SysfsLightsOpen, ReadOnlyBrightnessIsPassedOver) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   TempTree tree;
   tree.file("input1::capslock/brightness", "0\n");
+  ASSERT_NE(SysfsKeyboardLights::open(tree.root()), nullptr) << "writable, the light is driven";
   std::filesystem::permissions(tree.root() / "input1::capslock/brightness", std::filesystem::perms::owner_read);
-  EXPECT_EQ(SysfsKeyboardLights::open(tree.root()), nullptr);
+  if (geteuid() != 0) {
+    EXPECT_EQ(SysfsKeyboardLights::open(tree.root()), nullptr);
+    return;
+  }
+  const int found = openOnReadOnlyMount(tree.root());
+  ASSERT_NE(found, 2) << "root could not mount the tree read-only in a mount namespace of its own";
+  EXPECT_EQ(found, 0) << (found == 1 ? "a light that cannot be written was taken" : "the child process failed");
 }
 
 // A device standing in for the display's keyboard control.

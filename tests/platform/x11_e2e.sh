@@ -230,10 +230,17 @@ for pair in "x 0x58" "Left 0x25" "Up 0x26" "Right 0x27" "Down 0x28" "space 0x20"
   wait_line "^KeyUp $2"
   grep -q "^KeyDown $2" "$out/probe.out" || fail "KeyDown $2 for $1"
 done
-# A held key: repeated KeyDowns (marked as repeats) and one KeyUp at the end.
-xdotool keydown a; sleep 0.8; xdotool keyup a
+# A held key: one KeyDown, then KeyDowns marked as repeats (the server's
+# autorepeat starts after its delay), and one KeyUp at the end.
+xdotool keydown a
+wait_line "^KeyDown 0x41 repeat"
+xdotool keyup a
 wait_line "^KeyUp 0x41"
-awk '/^Key(Down|Up) 0x41/' "$out/probe.out" | sed -n '2,$p' | sed '$d' | grep -qv 'repeat' && fail "key repeat broken"
+held=$(awk '/^Key(Down|Up) 0x41/' "$out/probe.out")
+[ "$(head -1 <<<"$held")" = "KeyDown 0x41 " ] || fail "a held key did not begin with a plain KeyDown: $held"
+[ "$(tail -1 <<<"$held")" = "KeyUp 0x41 " ] || fail "a held key did not end with one plain KeyUp: $held"
+repeats=$(sed '1d;$d' <<<"$held")
+[ -n "$repeats" ] && ! grep -qvx 'KeyDown 0x41 repeat' <<<"$repeats" || fail "key repeat broken: $held"
 echo "keys and clicks arrive"
 
 # Drag: press on the cover, move 30,20, release; the window follows exactly.

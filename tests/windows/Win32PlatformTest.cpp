@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -190,12 +193,51 @@ TEST_F(Win32Window, TheShapeBecomesTheWindowRegion) {
   DeleteObject(none);
 }
 
-TEST_F(Win32Window, PresentingAcceptsAnyPictureAndIgnoresInvalidOnes) {
+// What the screen shows at a point of the window, as 0xRRGGBB. Under Wine the
+// screen is the X display, on which a layered window's pixels are drawn as
+// Windows draws them (without a compositor over black, with the fully
+// transparent ones cut out of the window).
+uint32_t shownAt(HWND window, int x, int y) {
+  POINT point{x, y};
+  ClientToScreen(window, &point);
+  HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, point.x, point.y);
+  ReleaseDC(nullptr, screen);
+  return (uint32_t{GetRValue(colour)} << 16) | (uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
+}
+
+std::string hexColour(uint32_t colour) {
+  std::array<char, 8> text{};
+  std::snprintf(text.data(), text.size(), "%06X", static_cast<unsigned>(colour));
+  return text.data();
+}
+
+// Whether two colours differ by at most 3 in every channel (rounding).
+::testing::AssertionResult nearColour(uint32_t shown, uint32_t expected) {
+  for (int shift : {0, 8, 16}) {
+    const int difference = static_cast<int>((shown >> shift) & 0xFFu) - static_cast<int>((expected >> shift) & 0xFFu);
+    if (difference < -3 || difference > 3) {
+      return ::testing::AssertionFailure() << "shows " << hexColour(shown) << ", not " << hexColour(expected);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(Win32Window, PresentingShowsValidPicturesAndIgnoresInvalidOnes) {
   ASSERT_TRUE(create());
+  HWND window = platform_.window();
+  // Half-transparent: the colour 0x402010 premultiplied by an alpha of 0x80.
   const std::vector<uint32_t> pixels(430 * 248, 0x80402010u);
-  platform_.present({pixels, 430, 248}, 200);
-  platform_.present({pixels, 100, 100}, 255);       // smaller: the rest is cleared
-  platform_.present({pixels, 430, 249}, 255);       // too few pixels: ignored
+  platform_.present({pixels, 430, 248}, 255);
+  EXPECT_TRUE(nearColour(shownAt(window, 200, 200), 0x402010u)) << "the whole picture";
+  platform_.present({pixels, 430, 248}, 128);
+  EXPECT_TRUE(nearColour(shownAt(window, 200, 200), 0x201008u)) << "the opacity multiplies the picture";
+  platform_.present({pixels, 100, 100}, 255);
+  EXPECT_TRUE(nearColour(shownAt(window, 50, 50), 0x402010u)) << "a smaller picture at the top left";
+  EXPECT_FALSE(nearColour(shownAt(window, 200, 200), 0x402010u)) << "the rest is cleared";
+  platform_.present({pixels, 430, 249}, 255);  // fewer pixels than it says: ignored
+  EXPECT_TRUE(nearColour(shownAt(window, 50, 50), 0x402010u));
+  EXPECT_FALSE(nearColour(shownAt(window, 200, 200), 0x402010u)) << "the invalid picture was drawn";
   platform_.presentOpaque({pixels, 430, 248});
   EXPECT_TRUE(platform_.windowExists());
 }
