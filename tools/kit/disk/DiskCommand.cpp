@@ -11,9 +11,12 @@
 #include "KitCommands.h"
 #include "skin/PictureFiles.h"
 #include "StagedOutput.h"
+#include "music/DiskLoudness.h"
 #include "app/WebAddress.h"
 #include "platform/ProgramFolder.h"
+#include "vfs/Utf8Path.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -23,11 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage = "OUT --music DIR [--skin SKIN] [--title TEXT] [--web URL] [--player FILE]";
+constexpr const char* kUsage =
+    "OUT --music DIR [--skin SKIN] [--title TEXT] [--web URL] [--player FILE] [--loudness LUFS|off]";
 
 constexpr const char* kHelp =
     "usage: larkspin-kit disk OUT --music DIR [--skin SKIN] [--title TEXT] [--web URL]\n"
-    "                             [--player FILE]\n"
+    "                             [--player FILE] [--loudness LUFS|off]\n"
     "\n"
     "Makes the folder OUT, a music disk that plays on other Linux desktops:\n"
     "\n"
@@ -49,12 +53,18 @@ constexpr const char* kHelp =
     "  --title TEXT   the disk's title: the window's name and the tray tip\n"
     "  --web URL      the page the link button opens (http:// or https://)\n"
     "  --player FILE  the player to copy (default: larkspin beside the kit)\n"
+    "  --loudness LUFS|off\n"
+    "                 every track measured as 'larkspin-kit check' measures it\n"
+    "                 and given the gain, stored in NAME.m3u, that brings it to\n"
+    "                 LUFS (default -16, from -40 to -5), less where its true\n"
+    "                 peak would pass -1 dBTP; off stores none\n"
     "\n"
     "OUT must not exist yet (or be an empty folder); it appears whole or not\n"
     "at all. Exits 0 when it is made, 1 with every problem on stderr, 2 for a\n"
     "usage error.\n";
 
-constexpr std::array<std::string_view, 5> kOptions = {"--music", "--skin", "--title", "--web", "--player"};
+constexpr std::array<std::string_view, 6> kOptions = {"--music",  "--skin",   "--title",
+                                                      "--web",    "--player", "--loudness"};
 constexpr std::string_view kPlayerName = "larkspin";
 
 [[nodiscard]] std::optional<fs::path> playerToCopy(const OptionArgs& split, std::string& problem) {
@@ -144,6 +154,25 @@ void printSummary(const DiskPlan& plan, const fs::path& disk, const std::vector<
   }
 }
 
+// Every track measured, each given the gain that evens the disk's loudness.
+void evenLoudness(DiskMusic& music, const LoudnessChoice& choice) {
+  std::vector<std::string> files;
+  for (const DiskTrack& track : music.tracks) files.push_back(utf8FromPath(track.source));
+  const std::vector<std::optional<float>> gains = measureDiskGains(files, choice, "disk");
+  for (std::size_t i = 0; i < gains.size(); ++i) music.tracks[i].gainDb = gains[i];
+}
+
+void printLoudness(const DiskMusic& music, const LoudnessChoice& choice) {
+  if (!choice.targetLufs) {
+    std::printf("loudness: as each track is (--loudness off)\n");
+    return;
+  }
+  const auto evened = std::count_if(music.tracks.begin(), music.tracks.end(),
+                                    [](const DiskTrack& track) { return track.gainDb.has_value(); });
+  std::printf("loudness: %td of %zu tracks evened to %.1f LUFS, true peaks at most %.0f dBTP\n", evened,
+              music.tracks.size(), *choice.targetLufs, kTruePeakCeilingDbtp);
+}
+
 }  // namespace
 
 int runDisk(Args args) {
@@ -154,12 +183,20 @@ int runDisk(Args args) {
   const std::optional<OptionArgs> split = splitOptions(args, kOptions);
   if (!split || split->positional.size() != 1 || !split->value("--music")) return usageError("disk", kUsage);
   std::vector<std::string> problems;
-  const std::optional<DiskPlan> plan = planDisk(*split, problems);
+  std::string loudnessProblem;
+  const std::optional<LoudnessChoice> loudness = parseLoudnessChoice(split->value("--loudness"), loudnessProblem);
+  if (!loudness) {
+    std::fprintf(stderr, "larkspin-kit disk: %s\n", loudnessProblem.c_str());
+    return usageError("disk", kUsage);
+  }
+  std::optional<DiskPlan> plan = planDisk(*split, problems);
   std::string problem;
   const std::unique_ptr<StagedTree> out = plan ? StagedTree::create(fs::path(split->positional[0]), problem) : nullptr;
+  if (out) evenLoudness(plan->music, *loudness);
   std::vector<SharedLibrary> bundled;
   if (out && writeDisk(*plan, out->staging(), bundled, problem) && out->commit(problem)) {
     printSummary(*plan, fs::path(split->positional[0]), bundled);
+    printLoudness(plan->music, *loudness);
     return 0;
   }
   if (!problem.empty()) problems.push_back(problem);

@@ -1,6 +1,7 @@
 #include "disk/DiskMusic.h"
 
 #include "playlist/FolderListing.h"
+#include "playlist/GainLine.h"
 #include "playlist/TrackDiscovery.h"
 #include "vfs/VirtualFileSystem.h"
 
@@ -104,8 +105,10 @@ bool copyDiskMusic(const DiskMusic& music, const fs::path& disk, std::string& pr
 
 std::string diskPlaylist(const DiskMusic& music) {
   std::string text = "#EXTM3U\r\n";
-  for (const DiskTrack& track : music.tracks)
+  for (const DiskTrack& track : music.tracks) {
+    if (track.gainDb) text += gainLine(*track.gainDb) + "\r\n";
     text += "#EXTINF:-1," + oneLine(track.title, ' ') + "\r\n" + track.diskPath + "\r\n";
+  }
   return text;
 }
 
