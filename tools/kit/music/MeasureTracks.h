@@ -12,8 +12,8 @@
 
 namespace larkspin::kit {
 
-// Called on the calling thread, a few times a second and once at the end,
-// with the count of tracks measured so far.
+// Called on the calling thread whenever a track is done, and every quarter
+// second meanwhile, with the count of tracks measured so far.
 using MeasureProgress = std::function<void(std::size_t done)>;
 
 // The measures of `paths`, in their order. `workers` 0 means one per core.
