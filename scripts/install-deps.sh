@@ -10,7 +10,7 @@ packages=(
   ccache
   # libraries the player and the kit link
   libopenmpt-dev libsndfile1-dev libsamplerate0-dev libasound2-dev libkissfft-dev
-  libx11-dev libxext-dev libxrandr-dev libpng-dev libwebp-dev
+  libx11-dev libxext-dev libxrandr-dev libpng-dev libwebp-dev libebur128-dev
   # the session bus (MPRIS) through sd-bus
   libsystemd-dev
   # the skin generator
@@ -19,6 +19,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   # real music for the engine tests and the demo folder
   gl-117-data fb-music-high sox libsox-fmt-all lame
+  # a second loudness meter to hold ours against (ffmpeg's ebur128 filter)
+  ffmpeg
   # a minimal Debian root in which a disk must play (tests/e2e/disk_root_e2e.sh)
   debootstrap
   # the release archives

@@ -137,6 +137,9 @@ void PlayerApp::loadCurrentTrack() {
   }
   if (loaded == kNoChannel) return;
   channel = loaded;
+  // Before the fade-in starts, so the track is heard at its own gain from
+  // its first frame; a gain the engine refuses leaves it at unity.
+  if (track.gainDb) (void)audio_.setTrackGain(channel, *track.gainDb);
   (void)audio_.notifyAtEnd(channel);
 }
 

@@ -57,6 +57,10 @@ inline constexpr std::uint64_t kPositionError = ~std::uint64_t{0};
 inline constexpr std::int32_t kFftFailed = -1;
 inline constexpr std::uint32_t kVolumeUnavailable = 0xFFFFFFFFu;
 
+// The range of setTrackGain(), in decibels.
+inline constexpr float kMinTrackGainDb = -60.0f;
+inline constexpr float kMaxTrackGainDb = 24.0f;
+
 // fftData() fills this many magnitudes.
 inline constexpr std::size_t kFftBins = 1024;
 
@@ -144,6 +148,17 @@ class AudioEngine {
   // stops the channel (with no end notice). ms 0 sets at once.
   virtual bool slideAttributes(ChannelHandle h, std::int32_t rate, std::int32_t volume, std::int32_t pan,
                                std::uint32_t ms) = 0;
+
+  // The loudness gain of h in decibels (0 is unity, the gain of every new
+  // channel): what evens the disk's tracks out, measured offline. It acts on
+  // the channel's sound before its volume, the master volume and the
+  // spectrum, so the visuals follow what is heard. Set before h plays it
+  // holds from the first frame; set while h plays it slides over 50 ms.
+  // A boost never takes a sample past full scale: peaks it would clip are
+  // held down at full scale and the hold is let go over a fraction of a
+  // second. False, changing nothing, for a bad handle or a gain that is not
+  // a number within kMinTrackGainDb..kMaxTrackGainDb.
+  virtual bool setTrackGain(ChannelHandle h, float decibels) = 0;
 
   // The position in the units above (bytes, or order | row << 16);
   // kPositionError for a bad handle.

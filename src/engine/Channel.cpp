@@ -7,7 +7,7 @@
 namespace larkspin::engine {
 
 Channel::Channel(std::unique_ptr<Source> source, ChannelKind kind, std::uint32_t outRate)
-    : source_(std::move(source)), kind_(kind), outRate_(outRate) {}
+    : source_(std::move(source)), kind_(kind), outRate_(outRate), trackGain_(outRate) {}
 
 Channel::Mixed Channel::mixInto(std::span<float> out) noexcept {
   if (state_ != PlayState::Playing) return {};
@@ -19,11 +19,15 @@ Channel::Mixed Channel::mixInto(std::span<float> out) noexcept {
     producedSound_ = std::any_of(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(got * 2),
                                  [](float sample) { return sample != 0.0f; });
   for (std::size_t i = 0; i < got; ++i) {
+    // The loudness gain first: the volume and the spectrum come after it.
+    float left = scratch_[2 * i];
+    float right = scratch_[2 * i + 1];
+    trackGain_.apply(left, right);
     const float gain = volume_.next();
     const float pan = pan_.next();
     // Balance: the far side is turned down, the near side stays at unity.
-    const float left = scratch_[2 * i] * gain * std::min(1.0f, 1.0f - pan);
-    const float right = scratch_[2 * i + 1] * gain * std::min(1.0f, 1.0f + pan);
+    left = left * gain * std::min(1.0f, 1.0f - pan);
+    right = right * gain * std::min(1.0f, 1.0f + pan);
     out[2 * i] += left;
     out[2 * i + 1] += right;
     history_.push(0.5f * (left + right));
@@ -72,6 +76,10 @@ void Channel::slideVolume(std::int32_t volume, std::uint32_t ms) noexcept {
   volume_.slideTo(fadeOut ? 0.0f : static_cast<float>(volume) / 100.0f, frames);
   stopWhenSilent_ = fadeOut && frames > 0;
   if (fadeOut && frames == 0) state_ = PlayState::Stopped;
+}
+
+void Channel::setTrackGain(float decibels) noexcept {
+  trackGain_.setDecibels(decibels, state_ == PlayState::Playing ? msToFrames(kTrackGainSlideMs) : 0);
 }
 
 void Channel::slidePan(std::int32_t pan, std::uint32_t ms) noexcept {

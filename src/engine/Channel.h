@@ -1,7 +1,7 @@
-// Channel: one loaded track — its decoder, play state, volume and pan with
-// their slides, end notice and recent output. Not thread-safe by itself: the
-// ChannelTable's slot lock serialises the mixer (mixInto) and the control
-// side (everything else).
+// Channel: one loaded track — its decoder, play state, loudness gain, volume
+// and pan with their slides, end notice and recent output. Not thread-safe
+// by itself: the ChannelTable's slot lock serialises the mixer (mixInto)
+// and the control side (everything else).
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 #include "engine/History.h"
 #include "engine/Ramp.h"
 #include "engine/Source.h"
+#include "engine/TrackGain.h"
 
 namespace larkspin::engine {
 
@@ -52,6 +53,10 @@ class Channel {
   void setPan(std::int32_t pan) noexcept;
   void slideVolume(std::int32_t volume, std::uint32_t ms) noexcept;  // volume may be the fade-out-and-stop value
   void slidePan(std::int32_t pan, std::uint32_t ms) noexcept;
+  // The loudness gain in decibels, already checked: at once before the
+  // channel plays, over kTrackGainSlideMs while it plays.
+  void setTrackGain(float decibels) noexcept;
+  static constexpr std::uint32_t kTrackGainSlideMs = 50;
 
   // The spectrum window of what is heard now: the newest `latency` samples
   // are still queued in the output and skipped.
@@ -66,6 +71,7 @@ class Channel {
   ChannelKind kind_ = ChannelKind::Stream;
   std::uint32_t outRate_ = 0;
   PlayState state_ = PlayState::Stopped;
+  TrackGain trackGain_;
   Ramp volume_{1.0f};  // linear gain 0..1
   Ramp pan_{0.0f};     // -1 left .. 1 right
   bool stopWhenSilent_ = false;

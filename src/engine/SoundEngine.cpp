@@ -147,6 +147,12 @@ bool SoundEngine::slideAttributes(ChannelHandle h, std::int32_t rate, std::int32
   });
 }
 
+bool SoundEngine::setTrackGain(ChannelHandle h, float decibels) {
+  // Written so that a NaN fails the test too.
+  if (!(decibels >= kMinTrackGainDb && decibels <= kMaxTrackGainDb)) return false;
+  return table_.with(h, [&](Channel& c) { c.setTrackGain(decibels); });
+}
+
 std::uint64_t SoundEngine::position(ChannelHandle h) {
   std::uint64_t pos = kPositionError;
   table_.with(h, [&](Channel& c) { pos = c.position(); });

@@ -60,6 +60,7 @@ class SoundEngine final : public AudioEngine {
   bool setAttributes(ChannelHandle h, std::int32_t rate, std::int32_t volume, std::int32_t pan) override;
   bool slideAttributes(ChannelHandle h, std::int32_t rate, std::int32_t volume, std::int32_t pan,
                        std::uint32_t ms) override;
+  bool setTrackGain(ChannelHandle h, float decibels) override;
   [[nodiscard]] std::uint64_t position(ChannelHandle h) override;
   bool setPosition(ChannelHandle h, std::uint64_t pos) override;
   [[nodiscard]] PlayTime playTime(ChannelHandle h) override;

@@ -1,5 +1,7 @@
 #include "playlist/M3uReader.h"
 
+#include "playlist/GainLine.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -41,18 +43,20 @@ class LineProcessor {
   explicit LineProcessor(std::vector<M3uEntry>& entries) : entries_(entries) {}
 
   void process(const std::string& line) {
-    if (const size_t tag = line.find(kInfoTag); tag != std::string::npos) {
+    if (isGainLine(line)) {
+      pendingGain_ = readGainLine(line);
+    } else if (const size_t tag = line.find(kInfoTag); tag != std::string::npos) {
       takeInfo(std::string_view(line).substr(tag + kInfoTag.size()));
     } else if (line.starts_with('#')) {
       // The header, other directives and comments keep the pending title.
     } else if (line.empty()) {
-      pendingTitle_.clear();
+      clearPending();
     } else if (line.find('\0') != std::string::npos) {
-      pendingTitle_.clear();  // no file is named so; the title goes with it
+      clearPending();  // no file is named so; its title and gain go with it
     } else {
       std::string title = pendingTitle_.empty() ? std::string(afterLastSeparator(line)) : pendingTitle_;
-      entries_.push_back(M3uEntry{line, std::move(title)});
-      pendingTitle_.clear();
+      entries_.push_back(M3uEntry{line, std::move(title), pendingGain_});
+      clearPending();
     }
   }
 
@@ -64,8 +68,14 @@ class LineProcessor {
     pendingTitle_ = std::string(comma == std::string_view::npos ? rest : rest.substr(comma + 1));
   }
 
+  void clearPending() {
+    pendingTitle_.clear();
+    pendingGain_.reset();
+  }
+
   std::vector<M3uEntry>& entries_;
   std::string pendingTitle_;
+  std::optional<float> pendingGain_;
 };
 
 }  // namespace

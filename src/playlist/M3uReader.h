@@ -4,7 +4,9 @@
 // byte-order mark at the very start is skipped (lists saved as .m3u8 often
 // carry one). A line that starts with '#' is a tag, a directive or a
 // comment, never a track; an entry holding a NUL byte names no file and is
-// left out. The reader does no file access, resolves no paths and cannot
+// left out. A gain line (GainLine.h) gives its gain to the next entry, as
+// "#EXTINF:" gives its title, and an empty line clears both; a broken gain
+// line leaves the next entry without a gain. The reader does no file access, resolves no paths and cannot
 // fail; malformed lines either become entries or change nothing.
 #pragma once
 

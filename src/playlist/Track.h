@@ -18,6 +18,7 @@ struct Track {
   std::string title;      // what the ticker shows; at most kMaxTrackText bytes
   uint8_t isStream = 0;   // written by each load: 1 opened as a stream (or not at all), 0 a module
   uint64_t length = 0;    // written by each successful load: bytes of a stream, orders of a module
+  std::optional<float> gainDb = std::nullopt;  // the loudness gain its playlist stores; none: unity
 };
 
 // Ordered, indexed from 0; records are only appended, or all removed at once.

@@ -32,7 +32,10 @@ void TrackDiscovery::buildPlaylist() {
   scanFolder({});
   if (!m3uFound_) return;
   for (const M3uEntry& entry : m3uEntries_) {
-    if (auto track = makeTrack(resolveListedPath(root_, entry.path), entry.title)) playlist_.push_back(std::move(*track));
+    if (auto track = makeTrack(resolveListedPath(root_, entry.path), entry.title)) {
+      track->gainDb = entry.gainDb;
+      playlist_.push_back(std::move(*track));
+    }
   }
 }
 
@@ -94,6 +97,7 @@ void TrackDiscovery::readPlaylistFile(const std::string& name) {
   const auto bytes = fileSystem_.readWholeFile(diskPath(name));
   if (!bytes || bytes->empty()) return;
   readM3u(m3uEntries_, *bytes);
+  playlistFile_ = name;
   playlist_.clear();
   m3uFound_ = true;
 }

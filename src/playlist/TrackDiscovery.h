@@ -42,6 +42,10 @@ class TrackDiscovery {
   // its sub-folders depth first. Stops as soon as m3uFound is set.
   void scanFolder(const std::string& folder);
 
+  // The name of the playlist file the list came from; empty when it came
+  // from the scan.
+  [[nodiscard]] const std::string& playlistFile() const noexcept { return playlistFile_; }
+
  private:
   [[nodiscard]] std::string diskPath(std::string_view relative) const;
   [[nodiscard]] bool enterOnce(const std::string& folder);
@@ -55,6 +59,7 @@ class TrackDiscovery {
   bool& m3uFound_;
   std::string root_;
   std::set<FolderId> entered_;  // real folders scanned or being scanned
+  std::string playlistFile_;
 };
 
 }  // namespace larkspin

@@ -48,6 +48,22 @@ TEST_F(AppTest, AModuleLoadsAfterTheStreamAttemptFails) {
   EXPECT_EQ(app->channel, 1u);
 }
 
+// A disk's playlist stores each track's loudness gain: the engine gets it
+// at every load, before the track is heard; a track without one, or with a
+// broken line, is left at unity without a word.
+TEST_F(AppTest, EachLoadHandsTheStoredGainToTheEngineBeforeTheTrackStarts) {
+  addStreams({"quiet.ogg", "loud.ogg", "plain.ogg", "broken.ogg"});
+  std::ofstream(music.root() / "disk.m3u") << "#EXTM3U\r\n#LARKSPIN-GAIN:+9.50 dB\r\n#EXTINF:-1,Quiet\r\nquiet.ogg\r\n"
+                                              "#LARKSPIN-GAIN:-2.5\r\nloud.ogg\r\nplain.ogg\r\n"
+                                              "#LARKSPIN-GAIN:loud\r\nbroken.ogg\r\n";
+  startApp();
+  EXPECT_THAT(audio.log, ElementsAre("init 1 44100", "stop 0", "createStream quiet.ogg -> 1", "trackGain 1 9.50",
+                                     "notifyAtEnd 1", "setAttributes 1 0 0 -101", "play 1 restart", "slide 1 100 500"));
+  for (int next = 0; next < 4; ++next) app->runCommand(PlayerCommand::Next);
+  EXPECT_THAT(audio.calls("trackGain"), ElementsAre("trackGain 1 9.50", "trackGain 2 -2.50", "trackGain 5 9.50"))
+      << "plain.ogg (3) and broken.ogg (4) play at unity; quiet.ogg gets its gain again when it comes round";
+}
+
 // --- A disk that keeps playing whatever is on it ------------------------------
 
 // Puts a file the engine cannot load into the folder.

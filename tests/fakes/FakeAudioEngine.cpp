@@ -1,6 +1,7 @@
 #include "fakes/FakeAudioEngine.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace larkspin::testing {
 
@@ -147,6 +148,13 @@ bool FakeAudioEngine::slideAttributes(ChannelHandle h, int32_t rate, int32_t vol
   log.push_back(handleText("slide", h) + " " + std::to_string(volume) + " " + std::to_string(ms));
   slides.push_back({h, rate, volume, pan, ms});
   return find(h) != nullptr;
+}
+
+bool FakeAudioEngine::setTrackGain(ChannelHandle h, float decibels) {
+  char text[32];
+  std::snprintf(text, sizeof text, " %.2f", static_cast<double>(decibels));
+  log.push_back(handleText("trackGain", h) + text);
+  return find(h) != nullptr && decibels >= kMinTrackGainDb && decibels <= kMaxTrackGainDb;
 }
 
 uint64_t FakeAudioEngine::position(ChannelHandle h) {

@@ -97,6 +97,8 @@ class FakeAudioEngine final : public AudioEngine {
   bool freeModule(ChannelHandle h) override;
   bool setAttributes(ChannelHandle h, int32_t rate, int32_t volume, int32_t pan) override;
   bool slideAttributes(ChannelHandle h, int32_t rate, int32_t volume, int32_t pan, uint32_t ms) override;
+  // Logged as "trackGain H DB" with DB to two decimals.
+  bool setTrackGain(ChannelHandle h, float decibels) override;
   [[nodiscard]] uint64_t position(ChannelHandle h) override;
   bool setPosition(ChannelHandle h, uint64_t pos) override;
   [[nodiscard]] PlayTime playTime(ChannelHandle h) override;

@@ -1,8 +1,11 @@
 #include "playlist/M3uReader.h"
 
+#include "playlist/GainLine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +79,54 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Examples, M3uCases, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// Gain lines: each entry gets the gain of a readable gain line above it;
+// anything broken leaves it at unity (no gain) and nothing else changes.
+struct GainCase {
+  const char* name;
+  std::string_view text;
+  std::vector<std::optional<float>> gains;  // one per entry
+};
+
+class M3uGains : public ::testing::TestWithParam<GainCase> {};
+
+TEST_P(M3uGains, GiveEachEntryItsGain) {
+  const std::vector<M3uEntry> entries = read(GetParam().text);
+  std::vector<std::optional<float>> gains;
+  for (const M3uEntry& e : entries) gains.push_back(e.gainDb);
+  EXPECT_EQ(gains, GetParam().gains);
+  for (const M3uEntry& e : entries) EXPECT_FALSE(e.path.starts_with('#')) << "a gain line is never an entry";
+}
+
+const GainCase kGainCases[] = {
+    {"AsTheDiskWritesIt", "#EXTM3U\r\n#LARKSPIN-GAIN:-3.20 dB\r\n#EXTINF:-1,A\r\na.xm\r\nb.xm\r\n", {-3.2f, {}}},
+    {"BelowTheInfoLineToo", "#EXTINF:-1,A\n#LARKSPIN-GAIN:+1.5\na.xm\n", {1.5f}},
+    {"UnitAndBlanksOptional",
+     "#LARKSPIN-GAIN: 2 DB \na.xm\n#LARKSPIN-GAIN:-.5db\nb.xm\n#LARKSPIN-GAIN:7\nc.xm\n",
+     {2.0f, -0.5f, 7.0f}},
+    {"TheEngineRangeIsReadable", "#LARKSPIN-GAIN:-60\na.xm\n#LARKSPIN-GAIN:+24.00 dB\nb.xm\n", {-60.0f, 24.0f}},
+    {"LastLineWins", "#LARKSPIN-GAIN:-1\n#LARKSPIN-GAIN:-2\na.xm\n", {-2.0f}},
+    {"BrokenLineMeansUnity", "#LARKSPIN-GAIN:-1\n#LARKSPIN-GAIN:loud\na.xm\n", {std::nullopt}},
+    {"EmptyLineClearsTheGain", "#LARKSPIN-GAIN:-1\r\n\r\na.xm\r\n", {std::nullopt}},
+    {"GainIsUsedOnce", "#LARKSPIN-GAIN:-1\na.xm\nb.xm\n", {-1.0f, std::nullopt}},
+    {"BrokenForms",
+     "#LARKSPIN-GAIN:\na.xm\n#LARKSPIN-GAIN:nan\nb.xm\n#LARKSPIN-GAIN:inf\nc.xm\n#LARKSPIN-GAIN:1e1\nd.xm\n"
+     "#LARKSPIN-GAIN:+-1\ne.xm\n#LARKSPIN-GAIN:1.2.3\nf.xm\n#LARKSPIN-GAIN:-60.01\ng.xm\n#LARKSPIN-GAIN:24.5\nh.xm\n"
+     "#LARKSPIN-GAIN:3 dB louder\ni.xm\n#LARKSPIN-GAIN:dB\nj.xm\n#larkspin-gain:-1\nk.xm\n",
+     std::vector<std::optional<float>>(11)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Examples, M3uGains, ::testing::ValuesIn(kGainCases),
+                         [](const ::testing::TestParamInfo<GainCase>& param) { return std::string(param.param.name); });
+
+TEST(GainLine, WritesWhatItReadsToTheHundredthAndKeepsToTheEngineRange) {
+  EXPECT_EQ(gainLine(-3.2f), "#LARKSPIN-GAIN:-3.20 dB");
+  EXPECT_EQ(gainLine(0.0f), "#LARKSPIN-GAIN:+0.00 dB");
+  EXPECT_EQ(gainLine(99.0f), "#LARKSPIN-GAIN:+24.00 dB");
+  EXPECT_EQ(gainLine(-99.0f), "#LARKSPIN-GAIN:-60.00 dB");
+  for (const float gain : {-59.99f, -12.345f, 0.004f, 11.5f, 23.99f})
+    EXPECT_NEAR(readGainLine(gainLine(gain)).value_or(-1000.0f), gain, 0.0051f) << gain;
+}
 
 TEST(M3uReader, AppendsToExistingEntries) {
   std::vector<M3uEntry> entries{{"old.xm", "Old"}};

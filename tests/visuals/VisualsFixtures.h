@@ -38,6 +38,7 @@ class FakeAudioEngine final : public AudioEngine {
   bool slideAttributes(ChannelHandle, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) override {
     return false;
   }
+  bool setTrackGain(ChannelHandle, float) override { return false; }
   std::uint64_t position(ChannelHandle) override { return kPositionError; }
   bool setPosition(ChannelHandle, std::uint64_t) override { return false; }
   PlayTime playTime(ChannelHandle) override { return {}; }

@@ -19,6 +19,7 @@ int runPreview(Args args);
 int runSkin(Args args);
 int runDisk(Args args);
 int runDataMap(Args args);
+int runCheck(Args args);
 
 // True when the arguments ask for help (-h or --help anywhere).
 [[nodiscard]] bool wantsHelp(Args args);

@@ -17,13 +17,13 @@ constexpr int64_t kRefreshMs = 250;  // then at most four updates a second
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::string command, uint64_t total)
-    : command_(std::move(command)), total_(total), startedMs_(nowMs()) {}
+ProgressLine::ProgressLine(std::string command, uint64_t total, std::string unit)
+    : command_(std::move(command)), unit_(std::move(unit)), total_(total), startedMs_(nowMs()) {}
 
 ProgressLine::~ProgressLine() {
   if (shownMs_ < 0) return;
-  std::fprintf(stderr, "\r%s: %llu of %llu frames\n", command_.c_str(), static_cast<unsigned long long>(done_),
-               static_cast<unsigned long long>(total_));
+  std::fprintf(stderr, "\r%s: %llu of %llu %s\n", command_.c_str(), static_cast<unsigned long long>(done_),
+               static_cast<unsigned long long>(total_), unit_.c_str());
 }
 
 void ProgressLine::update(uint64_t done) {
@@ -31,8 +31,8 @@ void ProgressLine::update(uint64_t done) {
   const int64_t now = nowMs();
   if (now - startedMs_ <= kQuietMs || (shownMs_ >= 0 && now - shownMs_ < kRefreshMs)) return;
   shownMs_ = now;
-  std::fprintf(stderr, "\r%s: %llu of %llu frames", command_.c_str(), static_cast<unsigned long long>(done),
-               static_cast<unsigned long long>(total_));
+  std::fprintf(stderr, "\r%s: %llu of %llu %s", command_.c_str(), static_cast<unsigned long long>(done),
+               static_cast<unsigned long long>(total_), unit_.c_str());
   std::fflush(stderr);
 }
 

@@ -6,12 +6,13 @@
 
 namespace larkspin::kit {
 
-// Prints a progress line on stderr, "COMMAND: N of M frames", once the work
-// has taken more than a second, and keeps it up to date (overwritten in
-// place, a few times a second). Ends the line when destroyed.
+// Prints a progress line on stderr, "COMMAND: N of M UNIT" (frames unless
+// told), once the work has taken more than a second, and keeps it up to
+// date (overwritten in place, a few times a second). Ends the line when
+// destroyed.
 class ProgressLine {
  public:
-  ProgressLine(std::string command, uint64_t total);
+  ProgressLine(std::string command, uint64_t total, std::string unit = "frames");
   ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -20,6 +21,7 @@ class ProgressLine {
 
  private:
   std::string command_;
+  std::string unit_;
   uint64_t total_ = 0;
   uint64_t done_ = 0;
   int64_t startedMs_ = 0;

@@ -25,6 +25,7 @@ constexpr Command kCommands[] = {
     {"skin", "check a folder of pictures and pack it as a skin archive", runSkin},
     {"disk", "make a disk folder that plays on other machines", runDisk},
     {"datamap", "make a data map from pictures of bands and thresholds", runDataMap},
+    {"check", "check a folder or disk: what plays, loudness, peaks, names", runCheck},
 };
 
 void printUsage(std::FILE* out) {

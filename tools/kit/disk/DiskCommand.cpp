@@ -13,6 +13,7 @@
 #include "disk/DiskMusic.h"
 #include "disk/DiskPlayers.h"
 #include "disk/DiskTexts.h"
+#include "music/DiskLoudness.h"
 #include "platform/ProgramFolder.h"
 #include "skin/DiskSkin.h"
 #include "skin/PictureFiles.h"
@@ -29,12 +30,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "OUT --music DIR [--skin SKIN] [--title TEXT] [--web URL] [--player FILE] [--windows-player FILE] "
-    "[--only linux|windows]";
+    "[--only linux|windows] [--loudness LUFS|off]";
 
 constexpr const char* kHelp =
     "usage: larkspin-kit disk OUT --music DIR [--skin SKIN] [--title TEXT] [--web URL]\n"
     "                             [--player FILE] [--windows-player FILE]\n"
-    "                             [--only linux|windows]\n"
+    "                             [--only linux|windows] [--loudness LUFS|off]\n"
     "\n"
     "Makes the folder OUT, a music disk that plays on other machines, Linux and\n"
     "Windows alike:\n"
@@ -69,14 +70,19 @@ constexpr const char* kHelp =
     "                 the kit)\n"
     "  --only linux|windows\n"
     "                 a disk for one system: that system's player alone\n"
+    "  --loudness LUFS|off\n"
+    "                 every track measured as 'larkspin-kit check' measures it\n"
+    "                 and given the gain, stored in NAME.m3u, that brings it to\n"
+    "                 LUFS (default -16, from -40 to -5), less where its true\n"
+    "                 peak would pass -1 dBTP; off stores none\n"
     "\n"
     "The Linux player goes on the disk without its symbols and debugging\n"
     "information. OUT must not exist yet (or be an empty folder); it appears\n"
     "whole or not at all. Exits 0 when it is made, 1 with every problem on\n"
     "stderr, 2 for a usage error.\n";
 
-constexpr std::array<std::string_view, 7> kOptions = {"--music",  "--skin",           "--title", "--web",
-                                                      "--player", "--windows-player", "--only"};
+constexpr std::array<std::string_view, 8> kOptions = {"--music",  "--skin",           "--title", "--web",
+                                                      "--player", "--windows-player", "--only",  "--loudness"};
 
 [[nodiscard]] bool writeText(const fs::path& path, const std::string& text, std::string& problem) {
   const auto* bytes = reinterpret_cast<const std::byte*>(text.data());
@@ -203,6 +209,25 @@ void printSummary(const DiskPlan& plan, const fs::path& disk, const std::vector<
   }
 }
 
+// Every track measured, each given the gain that evens the disk's loudness.
+void evenLoudness(DiskMusic& music, const LoudnessChoice& choice) {
+  std::vector<std::string> files;
+  for (const DiskTrack& track : music.tracks) files.push_back(utf8FromPath(track.source));
+  const std::vector<std::optional<float>> gains = measureDiskGains(files, choice, "disk");
+  for (std::size_t i = 0; i < gains.size(); ++i) music.tracks[i].gainDb = gains[i];
+}
+
+void printLoudness(const DiskMusic& music, const LoudnessChoice& choice) {
+  if (!choice.targetLufs) {
+    std::printf("loudness: as each track is (--loudness off)\n");
+    return;
+  }
+  const auto evened = std::count_if(music.tracks.begin(), music.tracks.end(),
+                                    [](const DiskTrack& track) { return track.gainDb.has_value(); });
+  std::printf("loudness: %td of %zu tracks evened to %.1f LUFS, true peaks at most %.0f dBTP\n", evened,
+              music.tracks.size(), *choice.targetLufs, kTruePeakCeilingDbtp);
+}
+
 }  // namespace
 
 int runDisk(Args args) {
@@ -215,12 +240,20 @@ int runDisk(Args args) {
   const std::optional<PlayerRequest> playersAsked = playerRequest(*split);
   if (!playersAsked) return usageError("disk", kUsage);
   std::vector<std::string> problems;
-  const std::optional<DiskPlan> plan = planDisk(*split, *playersAsked, problems);
+  std::string loudnessProblem;
+  const std::optional<LoudnessChoice> loudness = parseLoudnessChoice(split->value("--loudness"), loudnessProblem);
+  if (!loudness) {
+    std::fprintf(stderr, "larkspin-kit disk: %s\n", loudnessProblem.c_str());
+    return usageError("disk", kUsage);
+  }
+  std::optional<DiskPlan> plan = planDisk(*split, *playersAsked, problems);
   std::string problem;
   const std::unique_ptr<StagedTree> out = plan ? StagedTree::create(fs::path(split->positional[0]), problem) : nullptr;
+  if (out) evenLoudness(plan->music, *loudness);
   std::vector<SharedLibrary> bundled;
   if (out && writeDisk(*plan, out->staging(), bundled, problem) && out->commit(problem)) {
     printSummary(*plan, fs::path(split->positional[0]), bundled);
+    printLoudness(plan->music, *loudness);
     return 0;
   }
   if (!problem.empty()) problems.push_back(problem);

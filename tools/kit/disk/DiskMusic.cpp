@@ -2,6 +2,7 @@
 
 #include "RegularFile.h"
 #include "playlist/FolderListing.h"
+#include "playlist/GainLine.h"
 #include "playlist/TrackDiscovery.h"
 #include "vfs/VirtualFileSystem.h"
 
@@ -184,8 +185,13 @@ bool copyDiskMusic(const DiskMusic& music, const fs::path& disk, std::string& pr
 
 std::string diskPlaylist(const DiskMusic& music) {
   std::string text = "#EXTM3U\r\n";
-  for (const DiskTrack& track : music.tracks)
-    text += "#EXTINF:-1," + oneLineTitle(track.title) + "\r\n" + track.diskPath + "\r\n";
+  for (const DiskTrack& track : music.tracks) {
+    if (track.gainDb) text += gainLine(*track.gainDb) + "
+";
+    text += "#EXTINF:-1," + oneLineTitle(track.title) + "
+" + track.diskPath + "
+";
+  }
   return text;
 }
 

@@ -17,6 +17,7 @@ struct DiskTrack {
   uint64_t size = 0;             // as it was when the plan was made
   std::string diskPath;          // relative to the disk folder, '/' separated: "music/..."
   std::string title;
+  std::optional<float> gainDb = std::nullopt;  // the loudness gain its playlist entry stores
 };
 
 // A track the player lists in the maker's folder that the disk does not
@@ -48,7 +49,8 @@ struct DiskMusic {
 [[nodiscard]] bool copyDiskMusic(const DiskMusic& music, const std::filesystem::path& disk, std::string& problem);
 
 // The disk's playlist: "#EXTM3U", then "#EXTINF:-1,TITLE" and the path of
-// each track, lines ended by CR LF so that it reads anywhere.
+// each track, lines ended by CR LF so that it reads anywhere; a track with a
+// gain gets its gain line (playlist/GainLine.h) above its #EXTINF line.
 [[nodiscard]] std::string diskPlaylist(const DiskMusic& music);
 
 // A title or name as one line of text: each control character becomes a
