@@ -22,7 +22,8 @@
 #         bad-tracks     a short stream, a broken module, a real module:
 #                        after the short one the real one is heard
 #         windows-m3u    a playlist written on Windows (backslashes, other
-#                        letter case) plays its tracks
+#                        letter case, a name in Windows-1252) plays its
+#                        tracks
 #         tray-frozen    a tray that never takes the icon in: minimise
 #                        leaves the window on the screen until it does
 #         folders        a disk started from elsewhere and in its own folder,
@@ -91,9 +92,10 @@ bad-tracks)
 windows-m3u)
   [ -f "$module" ] || skip "no tracker module at $module (package gl-117-data)"
   mkdir -p "$music/Tunes/Live"
-  cp "$module" "$music/Tunes/Live/Electro.S3M"
+  # "Café": UTF-8 on disk, Windows-1252 in the list.
+  cp "$module" "$music/Tunes/Live/Caf"$'\xc3\xa9'".S3M"
   sox -n -r 44100 -c 2 "$music/Tunes/tone.ogg" synth 3 sine 440 vol 0.5 2>"$out/sox.log" || skip "sox failed"
-  printf '#EXTM3U\r\n# made on Windows\r\n#EXTINF:3,Tone\r\ntunes\\TONE.ogg\r\n#EXTINF:60,Electro\r\nTUNES\\live\\electro.s3m\r\n' \
+  printf '#EXTM3U\r\n# made on Windows\r\n#EXTINF:3,Tone\r\ntunes\\TONE.ogg\r\n#EXTINF:60,Caf\xe9\r\nTUNES\\live\\caf\xe9.s3m\r\n' \
     >"$music/disk.m3u"
   ;;
 *)
@@ -310,7 +312,7 @@ bad-tracks)
 windows-m3u)
   start_player
   wait_sound loud "the playlist's first entry, tunes\\TONE.ogg" >/dev/null
-  heard_module "its second, TUNES\\live\\electro.s3m"
+  heard_module "its second, TUNES\\live\\caf\\xe9.s3m in Windows-1252"
   ;;
 no-music)
   start_player
