@@ -26,6 +26,7 @@ void PlayerApp::updateFrame() {
   // 3. A hidden or minimised window is not drawn, and its scenes wait.
   if ((platform_.windowExists() && !platform_.windowVisible()) || platform_.windowMinimised()) return;
   // 4.-6.
+  followSoundOutput();
   spectrum.analyseSpectrum(audio_, channel);
   glow.updateGlow(spectrum);
   leds.updateKeyboardLeds(glow, lights_);

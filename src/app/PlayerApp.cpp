@@ -12,8 +12,6 @@ namespace {
 // The audio output the player asks for: the default device at 44100 Hz.
 constexpr int32_t kAudioDevice = 1;
 constexpr uint32_t kAudioFrequency = 44100;
-// What the ticker shows when there is no sound output.
-constexpr std::string_view kNoSoundTitle = "Sound Device Not Found";
 }  // namespace
 
 std::string describe(const RunResult& result) {
@@ -60,6 +58,7 @@ RunResult PlayerApp::start() {
     reportProblem("the sound output could not be opened; the player stays silent.");
     setTitle(kNoSoundTitle);
   }
+  followSoundOutput();
   buildPlaylist();
   startPlayback();
   return {};

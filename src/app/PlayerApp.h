@@ -77,6 +77,9 @@ struct [[nodiscard]] RunResult {
 
 [[nodiscard]] std::string describe(const RunResult& result);
 
+// What the ticker shows while there is no sound output.
+inline constexpr std::string_view kNoSoundTitle = "Sound Device Not Found";
+
 // The logo holds this many frames at full opacity before it fades out.
 inline constexpr int32_t kLogoHoldFrames = 200;
 
@@ -131,6 +134,9 @@ class PlayerApp {
   [[nodiscard]] bool nothingToPlay() const { return playlist.empty() || roundFailed_; }
   // Whether the sound output could not be opened at start-up.
   [[nodiscard]] bool soundUnavailable() const { return soundUnavailable_; }
+  // Once a frame: while the sound reaches no device (none plugged in), the
+  // ticker says so; when one comes, it shows the track's title again.
+  void followSoundOutput();
   void setTitle(std::string_view title) { ticker.setTitle(title); }
   void buildPlaylist();
   // Play / pause as one control: a playing track pauses, a paused one
@@ -264,6 +270,7 @@ class PlayerApp {
   int32_t wheelRemainder_ = 0;
   bool roundFailed_ = false;
   bool soundUnavailable_ = false;
+  bool outputLost_ = false;  // the ticker says that no device plays the sound
 
   Platform& platform_;
   AudioEngine& audio_;
