@@ -139,6 +139,9 @@ class PlayerApp {
   void followSoundOutput();
   void setTitle(std::string_view title) { ticker.setTitle(title); }
   void buildPlaylist();
+  // Makes chosenStartFile the current track: the track that is that file,
+  // or else the file put first in the list.
+  void startAtChosenFile();
   // Play / pause as one control: a playing track pauses, a paused one
   // resumes, a stopped one plays from its start (commands 3 and 1).
   void playPause();
@@ -197,6 +200,12 @@ class PlayerApp {
   const Surface* creditsImage = nullptr;
   // The disk's title and web page: the skin archive's, else the player's own.
   DiskIdentity identity = builtInIdentity();
+  // What a listener chose beyond the folder (a file dropped on the player,
+  // "Open with"), set before run: a playlist file of the music folder to
+  // play instead of the folder's own list, and a file of the folder to start
+  // at. Names relative to the music folder.
+  std::optional<std::string> chosenPlaylist;
+  std::optional<std::string> chosenStartFile;
   int32_t creditsScroll = 0;
   int32_t creditsScrollAtGrab = 0;
   int32_t creditsGrabY = 0;

@@ -51,6 +51,8 @@ void endSound(AudioEngine& audio, ChannelHandle channel) {
   const auto relay = std::make_shared<TrackEndRelay>(setup.platform);
   (void)setup.audio.setEndListener(relay->listener());
   PlayerApp app(setup.platform, setup.audio, files, setup.musicFolder);
+  app.chosenPlaylist = setup.playlistFile;
+  app.chosenStartFile = setup.startFile;
   const auto attachment = relay->attach(app);
   PlayerMediaControls controls(app, setup.audio);
   std::unique_ptr<MediaRemote> remote = setup.mediaRemote ? setup.mediaRemote(controls) : nullptr;

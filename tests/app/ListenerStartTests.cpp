@@ -1,5 +1,6 @@
-// A start as a listener makes it: the sound device that comes and goes
-// (the ticker says so).
+// A start as a listener makes it: a file dropped on the player (it starts
+// at that track), a playlist chosen (that list plays), and the sound device
+// that comes and goes (the ticker says so).
 #include "AppHarness.h"
 
 #include <gmock/gmock.h>
@@ -8,6 +9,40 @@ namespace larkspin::testing {
 namespace {
 
 using ::testing::ElementsAre;
+
+TEST_F(AppTest, AChosenMusicFileIsTheTrackItStartsAt) {
+  addStreams({"a.ogg", "b.ogg", "c.ogg"});
+  app = std::make_unique<PlayerApp>(platform, audio, files, music.root().string());
+  app->chosenStartFile = "b.ogg";
+  ASSERT_EQ(app->start().outcome, RunOutcome::Finished);
+  EXPECT_EQ(app->currentTrack, 1u);
+  EXPECT_THAT(audio.calls("createStream"), ElementsAre("createStream b.ogg -> 1"));
+  EXPECT_EQ(app->playlist.size(), 3u) << "the rest of the folder follows";
+}
+
+TEST_F(AppTest, AChosenFileTheFoldersListLeavesOutPlaysFirstAllTheSame) {
+  addStreams({"a.ogg", "b.ogg"});
+  music.file("disk.m3u", "a.ogg\n");
+  app = std::make_unique<PlayerApp>(platform, audio, files, music.root().string());
+  app->chosenStartFile = "b.ogg";
+  ASSERT_EQ(app->start().outcome, RunOutcome::Finished);
+  ASSERT_EQ(app->playlist.size(), 2u);
+  EXPECT_EQ(app->playlist[0].path, "b.ogg");
+  EXPECT_EQ(app->playlist[1].path, "a.ogg");
+  EXPECT_EQ(app->currentTrack, 0u);
+}
+
+TEST_F(AppTest, AChosenPlaylistPlaysInPlaceOfTheFoldersOwn) {
+  addStreams({"a.ogg", "b.ogg", "c.ogg"});
+  music.file("1-all.m3u", "a.ogg\nb.ogg\nc.ogg\n");
+  music.file("2-short.m3u", "#EXTINF:1,Sea\nc.ogg\n");
+  app = std::make_unique<PlayerApp>(platform, audio, files, music.root().string());
+  app->chosenPlaylist = "2-short.m3u";
+  ASSERT_EQ(app->start().outcome, RunOutcome::Finished);
+  ASSERT_EQ(app->playlist.size(), 1u);
+  EXPECT_EQ(app->playlist[0].path, "c.ogg");
+  EXPECT_EQ(app->playlist[0].title, "Sea");
+}
 
 TEST_F(AppTest, WithoutASoundDeviceTheTickerSaysSoUntilOneComes) {
   addStreams({"a.ogg"});
