@@ -4,6 +4,7 @@
 #include "app/PlayerApp.h"
 #include "app/WebAddress.h"
 
+#include "platform/DisplayScale.h"
 #include "platform/RowRuns.h"
 
 #include <algorithm>
@@ -177,7 +178,9 @@ void PlayerApp::onTrayNotify(intptr_t mouseMessage) {
 ClientPoint PlayerApp::pointerClientPosition() const {
   const ScreenPoint pointer = platform_.pointerPosition();
   const ScreenPoint origin = platform_.clientOrigin();
-  return {pointer.x - origin.x, pointer.y - origin.y};
+  // Screen pixels to the skin's: an enlarged window shows each as a block.
+  const int scale = platform_.windowScale();
+  return {unscaledCoordinate(pointer.x - origin.x, scale), unscaledCoordinate(pointer.y - origin.y, scale)};
 }
 
 }  // namespace larkspin

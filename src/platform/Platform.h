@@ -114,6 +114,14 @@ class Platform {
   virtual void moveWindow(ScreenPoint topLeft) = 0;
   virtual void showWindow(ShowCommand command) = 0;
 
+  // How many screen pixels the window shows each of the core's pixels as,
+  // across and down: 1, 2 or 3 (DisplayScale.h). Only the backend sees the
+  // enlarged window: pictures, shapes and the client positions of mouse
+  // messages are in the core's pixels. Screen positions (pointerPosition,
+  // clientOrigin, windowRect, moveWindow) stay in screen pixels, so a
+  // client position the core works out from them must be divided by this.
+  [[nodiscard]] virtual int windowScale() const { return 1; }
+
   // The size of the screen the window is centred on (the primary monitor);
   // 0 x 0 without a display.
   [[nodiscard]] virtual ScreenSize screenSize() const = 0;

@@ -1,6 +1,7 @@
 // A start as a listener makes it: a file dropped on the player (it starts
-// at that track), a playlist chosen (that list plays), and the sound device
-// that comes and goes (the ticker says so).
+// at that track), a playlist chosen (that list plays), the sound device
+// that comes and goes (the ticker says so), and a window enlarged for a
+// high-DPI screen (the pointer is read in the skin's pixels).
 #include "AppHarness.h"
 
 #include <gmock/gmock.h>
@@ -60,6 +61,20 @@ TEST_F(AppTest, WithoutASoundDeviceTheTickerSaysSoUntilOneComes) {
   EXPECT_EQ(app->ticker.pendingTitle(), kNoSoundTitle);
   app->runCommand(PlayerCommand::Next);
   EXPECT_EQ(app->ticker.pendingTitle(), kNoSoundTitle) << "a new track does not hide that nothing is heard";
+}
+
+TEST_F(AppTest, OnAnEnlargedWindowThePointerIsReadInTheSkinsPixels) {
+  addStreams({"a.ogg"});
+  startApp();
+  toCover();
+  platform.scale = 2;
+  const ClientPoint play = pointOn(static_cast<int32_t>(PlayerCommand::Play));
+  // The screen pixel at twice the skin's point, and its neighbour in the
+  // same block, both hover the play button.
+  platform.pointer = {origin().x + 2 * play.x + 1, origin().y + 2 * play.y + 1};
+  EXPECT_EQ(app->pointerClientPosition(), play);
+  platform.tick();
+  EXPECT_EQ(app->canvas->hoveredButtonId(), static_cast<int32_t>(PlayerCommand::Play));
 }
 
 }  // namespace

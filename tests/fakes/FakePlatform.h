@@ -54,6 +54,7 @@ class FakePlatform final : public Platform {
   // place as a real window's buffer is (for measurements).
   bool keepPresentHistory = true;
   bool otherPlayerRunning = false;  // handOffToRunningPlayer's answer
+  int scale = 1;                    // windowScale()
   // runUntilWindowGone gives up after this many ticks (a core that never
   // ends must not hang its test).
   int maxTicks = 100000;
@@ -110,6 +111,7 @@ class FakePlatform final : public Platform {
   [[nodiscard]] ScreenRect windowRect() const override { return exists_ ? rect_ : ScreenRect{}; }
   void moveWindow(ScreenPoint topLeft) override;
   void showWindow(ShowCommand command) override;
+  [[nodiscard]] int windowScale() const override { return scale; }
   [[nodiscard]] ScreenSize screenSize() const override { return screen; }
   [[nodiscard]] ScreenPoint screenOrigin() const override { return screenTopLeft; }
   void present(PixelView picture, uint8_t opacity) override;

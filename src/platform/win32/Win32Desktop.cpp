@@ -21,7 +21,7 @@ using MenuHandle = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
 [[nodiscard]] HWND otherPlayersPostWindow() {
   const DWORD self = GetCurrentProcessId();
   HWND candidate = nullptr;
-  while ((candidate = FindWindowExA(HWND_MESSAGE, candidate, kPostWindowClass, nullptr)) != nullptr) {
+  while ((candidate = FindWindowExW(HWND_MESSAGE, candidate, kPostWindowClass, nullptr)) != nullptr) {
     DWORD owner = 0;
     GetWindowThreadProcessId(candidate, &owner);
     if (owner != self) return candidate;
@@ -43,6 +43,7 @@ void Win32Platform::showMenu(std::span<const MenuItem> items, ScreenPoint at) {
   // in the foreground while it shows.
   HWND owner = window();
   SetForegroundWindow(owner);
+  const ModalLoop modal(*this);
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
                                                        at.x, at.y, 0, owner, nullptr));
   PostMessageA(owner, WM_NULL, 0, 0);
