@@ -16,8 +16,9 @@ constexpr int32_t kOpaque = 255;
 }  // namespace
 
 void PlayerApp::updateFrame() {
-  // 1. The closing scene has faded out: the program ends.
-  if (scene == Scene::Postcover && closing && fadeLevel == 0 && fadeStep < 0) {
+  // 1. The closing scene has faded out, or any scene after another disk
+  // started: the program ends.
+  if ((scene == Scene::Postcover && closing && fadeLevel == 0 && fadeStep < 0) || (leaving_ && fadeLevel == 0)) {
     platform_.destroyWindow();
     return;
   }

@@ -153,6 +153,9 @@ class PlayerApp {
   // Ends the player now, without the closing scene (as SC_CLOSE chosen
   // with the pointer does).
   void quit();
+  // Ends the player with sound and picture fading out together from the
+  // scene it shows (another disk started); at once where no fade shows.
+  void fadeOutAndQuit();
 
   // Keys and scene fades (KeyHandling.cpp).
   void handleKeyDown(uint32_t key);
@@ -280,6 +283,7 @@ class PlayerApp {
   bool roundFailed_ = false;
   bool soundUnavailable_ = false;
   bool outputLost_ = false;  // the ticker says that no device plays the sound
+  bool leaving_ = false;     // fadeOutAndQuit: the end of the fade ends the program
 
   Platform& platform_;
   AudioEngine& audio_;

@@ -32,6 +32,16 @@ constexpr int kExitUsage = 2;
   return !error;
 }
 
+// The disk's identity: the folder's full path, links resolved where the
+// system can, so two spellings of one folder are one disk.
+[[nodiscard]] std::string diskOfWorkingFolder() {
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  if (error) return {};
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(here, error);
+  return utf8FromPath(error ? here : canonical);
+}
+
 }  // namespace
 
 int runPlayerMain(std::span<const std::string_view> arguments, const CommandLineAnswers& answers) {
@@ -64,6 +74,7 @@ int runPlayerMain(std::span<const std::string_view> arguments, const CommandLine
       .audio = soundEngine,
       .skinArchive = skin.bytes,
       .musicFolder = ".",
+      .disk = diskOfWorkingFolder(),
       .playlistFile = choice.playlistFile,
       .startFile = choice.startFile,
       .singleInstance = !line.newInstance,

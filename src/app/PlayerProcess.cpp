@@ -72,7 +72,7 @@ void endSound(AudioEngine& audio, ChannelHandle channel) {
 
 int runPlayerProcess(const PlayerProcessSetup& setup) {
   Platform& platform = setup.platform;
-  if (setup.singleInstance && platform.handOffToRunningPlayer()) return kExitNormal;
+  if (setup.singleInstance && platform.handOffToRunningPlayer(setup.disk)) return kExitNormal;
   if (setup.keyboardLights) (void)platform.openKeyboardLights();
   int status = kExitNormal;
   {

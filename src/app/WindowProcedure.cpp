@@ -54,6 +54,7 @@ intptr_t PlayerApp::windowProc(Message message, uintptr_t wParam, intptr_t lPara
     case Message::MouseWheel: handleWheel(wheelRotation(wParam)); return 0;
     case Message::Command: runMenuChoice(static_cast<uint32_t>(wParam)); return 0;
     case Message::TrayNotify: onTrayNotify(lParam); return 1;
+    case Message::OtherDiskStarted: fadeOutAndQuit(); return 0;
     default: break;
   }
   return platform_.defaultWindowProc(message, wParam, lParam);

@@ -209,13 +209,20 @@ class Platform {
   // (a click elsewhere, Escape) sends nothing. Nothing without a window.
   virtual void showMenu(std::span<const MenuItem> items, ScreenPoint at) = 0;
 
-  // Called once at start, before the window exists. When another player of
-  // this user already runs on this display, it is asked to bring its window
-  // to the front (its window procedure then receives SysCommand Restore, as
-  // from its notification icon) and the result is true: this process should
-  // end. Otherwise this process becomes the player that later starts find,
-  // and the result is false; also when there is no display.
-  [[nodiscard]] virtual bool handOffToRunningPlayer() = 0;
+  // Called once at start, before the window exists, with the disk this
+  // start plays: its music folder's absolute path, UTF-8. One player per
+  // disk, the one the listener started last. When another player of this
+  // user already runs on this display (session on Windows):
+  // - on the same disk (the same folder; on Windows regardless of letter
+  //   case), it is asked to bring its window to the front (its window
+  //   procedure then receives SysCommand Restore, as from its notification
+  //   icon) and the result is true: this process should end;
+  // - on another disk, it is asked to fade out and end (its window
+  //   procedure then receives Message::OtherDiskStarted), and this process
+  //   plays: the result is false.
+  // Unless it ends, this process becomes the player that later starts
+  // find. False also when there is no display.
+  [[nodiscard]] virtual bool handOffToRunningPlayer(std::string_view disk) = 0;
 
   // --- Event loop -------------------------------------------------------------
 

@@ -1,8 +1,10 @@
 // A start as a listener makes it: a file dropped on the player (it starts
 // at that track), a playlist chosen (that list plays), the sound device
-// that comes and goes (the ticker says so), and a window enlarged for a
-// high-DPI screen (the pointer is read in the skin's pixels).
+// that comes and goes (the ticker says so), a start of another disk (this
+// player fades out and ends), and a window enlarged for a high-DPI screen
+// (the pointer is read in the skin's pixels).
 #include "AppHarness.h"
+#include "app/PlayerProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -63,6 +65,29 @@ TEST_F(AppTest, WithoutASoundDeviceTheTickerSaysSoUntilOneComes) {
   EXPECT_EQ(app->ticker.pendingTitle(), kNoSoundTitle) << "a new track does not hide that nothing is heard";
 }
 
+TEST_F(AppTest, AnotherDiskStartingFadesSoundAndPictureOutTogetherAndEnds) {
+  addStreams({"a.ogg"});
+  startApp();
+  toCover();
+  audio.slides.clear();
+  platform.send(Message::OtherDiskStarted);
+  EXPECT_THAT(audio.slides, ElementsAre(FakeAudioEngine::Slide{1, kKeepRate, kFadeOutAndStop, kKeepPan, 318}));
+  platform.tick(32);
+  EXPECT_EQ(app->fadeLevel, 0);
+  EXPECT_TRUE(platform.windowExists()) << "the last frame of the fade is drawn";
+  platform.tick();
+  EXPECT_FALSE(platform.windowExists());
+}
+
+TEST_F(AppTest, AnotherDiskStartingEndsAHiddenPlayerAtOnce) {
+  addStreams({"a.ogg"});
+  startApp();
+  toCover();
+  platform.setVisible(false);
+  platform.send(Message::OtherDiskStarted);
+  EXPECT_FALSE(platform.windowExists());
+}
+
 TEST_F(AppTest, OnAnEnlargedWindowThePointerIsReadInTheSkinsPixels) {
   addStreams({"a.ogg"});
   startApp();
@@ -75,6 +100,17 @@ TEST_F(AppTest, OnAnEnlargedWindowThePointerIsReadInTheSkinsPixels) {
   EXPECT_EQ(app->pointerClientPosition(), play);
   platform.tick();
   EXPECT_EQ(app->canvas->hoveredButtonId(), static_cast<int32_t>(PlayerCommand::Play));
+}
+
+TEST(ProcessDisk, TheHandOffIsToldTheDisk) {
+  FakePlatform platform;
+  FakeAudioEngine audio;
+  TempTree music;
+  platform.otherPlayerRunning = true;
+  PlayerProcessSetup setup{platform, audio, {}, music.root().string()};
+  setup.disk = "/media/disks/Night Songs";
+  EXPECT_EQ(runPlayerProcess(setup), kExitNormal);
+  EXPECT_THAT(platform.handOffDisks, ElementsAre("/media/disks/Night Songs"));
 }
 
 }  // namespace

@@ -35,6 +35,8 @@
 #                        volume; the right-click menu pauses
 #         second-start   a second start brings the first player back from
 #                        the tray and ends with 0; --new-instance opts out
+#         other-disk     a start of another folder ends the first player
+#                        (fading out, status 0) and plays its own music
 #         wheel-esc      the mouse wheel turns the volume down and up; the
 #                        media keys and Space pause and resume; Esc leaves
 #                        the credits for the cover
@@ -70,7 +72,7 @@ fi
 for tool in Xvfb xdotool xwininfo import convert od awk pulseaudio pactl parec sox; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-case $mode in plays | close-layered | tray-argb) command -v xcompmgr >/dev/null || skip "xcompmgr is not installed" ;; esac
+case $mode in plays | close-layered | other-disk | tray-argb) command -v xcompmgr >/dev/null || skip "xcompmgr is not installed" ;; esac
 case $mode in tray | tray-frozen | second-start) command -v trayer >/dev/null || skip "trayer (a system tray) is not installed" ;; esac
 case $mode in tray-argb) for tool in tint2 xprop; do command -v $tool >/dev/null || skip "$tool is not installed"; done ;; esac
 case $mode in mpris) for tool in dbus-daemon playerctl; do command -v $tool >/dev/null || skip "$tool is not installed"; done ;; esac
@@ -114,7 +116,7 @@ credits_samples() { samples "$(skin_file postcover.tga)" "$(skin_file postcoverd
 
 start_display
 start_sound
-case $mode in plays | close-layered) start_compositor ;; esac
+case $mode in plays | close-layered | other-disk) start_compositor ;; esac
 cover=$(cover_samples)
 [ "$(wc -l <<<"$cover")" -ge 8 ] || fail "fewer than 8 static pixels found on the cover"
 
@@ -416,6 +418,26 @@ second-start)
   note "--new-instance runs a second player beside the first"
   kill -TERM "$other_pid"; wait "$other_pid"; status=$?; other_pid=
   [ "$status" = 0 ] || fail "the --new-instance player ended with $status"
+  ;;
+other-disk)
+  start_player
+  wait_scene cover "$cover" >/dev/null
+  heard tone "the first disk"
+  mkdir "$scratch/other"
+  sox -n -r 44100 -c 2 "$scratch/other/only.ogg" synth 60 sine 660 vol 0.5 2>>"$out/sox.log" || skip "sox failed"
+  (cd "$scratch/other" && exec "$player") >"$out/other.log" 2>&1 &
+  other_pid=$!
+  wait_exit "the first player, after another disk started"
+  kill -0 "$other_pid" 2>/dev/null || fail "the second player ended (see $out/other.log)"
+  for _ in $(seq 20); do
+    f=$(record 1); r=$(rms "$f"); p=$(pitch "$f")
+    is_loud "$r" && awk -v p="$p" 'BEGIN { exit !(p > 620 && p < 700) }' && break
+    p=
+  done
+  [ -n "$p" ] || fail "the second disk's 660 Hz tone is not heard"
+  note "the second disk plays its own music: RMS $r, rough pitch $p Hz"
+  kill -TERM "$other_pid"; wait "$other_pid"; status=$?; other_pid=
+  [ "$status" = 0 ] || fail "the second player ended with $status"
   ;;
 wheel-esc)
   start_player

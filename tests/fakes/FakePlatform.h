@@ -81,6 +81,7 @@ class FakePlatform final : public Platform {
   };
   std::vector<ShownMenu> menus;
   int handOffs = 0;
+  std::vector<std::string> handOffDisks;  // each hand-off's disk
   std::vector<Call> calls;  // the order of window-affecting calls
   WindowSpec createdWith;
   int ticksFired = 0;
@@ -133,8 +134,9 @@ class FakePlatform final : public Platform {
   void showMenu(std::span<const MenuItem> items, ScreenPoint at) override {
     if (exists_) menus.push_back({{items.begin(), items.end()}, at});
   }
-  [[nodiscard]] bool handOffToRunningPlayer() override {
+  [[nodiscard]] bool handOffToRunningPlayer(std::string_view disk) override {
     ++handOffs;
+    handOffDisks.emplace_back(disk);
     return otherPlayerRunning;
   }
   void runUntilWindowGone() override;

@@ -10,6 +10,8 @@ namespace {
 
 // Sent to the message-only window: run the posted functions.
 constexpr UINT kRunPostedMessage = WM_APP + 1;
+constexpr UINT kOtherDiskMessage = static_cast<UINT>(Message::OtherDiskStarted);
+static_assert(kOtherDiskMessage == WM_APP + 3 && kOtherDiskMessage != kRaisePlayerMessage);
 // Messages handled in one pass of the loop at most, so that input that
 // keeps coming cannot hold the frames up.
 constexpr int kMessagesPerPass = 256;
@@ -40,6 +42,7 @@ thread_local Win32Platform* t_timerOwner = nullptr;
     case WM_MBUTTONUP:
     case WM_MOUSEWHEEL:
     case WM_COMMAND:
+    case kOtherDiskMessage:
     case kTrayCallbackMessage: return true;
     default: return false;
   }
@@ -259,6 +262,10 @@ LRESULT CALLBACK Win32Platform::postWindowProc(HWND window, UINT message, WPARAM
   if (message == kRaisePlayerMessage) {
     if (Win32Platform* platform = platformOf(window); platform != nullptr) platform->onRaiseRequest();
     return 0;
+  }
+  if (message == WM_COPYDATA && lParam != 0) {
+    Win32Platform* platform = platformOf(window);
+    return platform != nullptr ? platform->onDiskOfLaterStart(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) : 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -40,6 +40,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace larkspin::win32 {
@@ -109,7 +110,7 @@ class Win32Platform final : public Platform {
   [[nodiscard]] std::optional<uint32_t> lockStates() const override;
 
   void showMenu(std::span<const MenuItem> items, ScreenPoint at) override;
-  [[nodiscard]] bool handOffToRunningPlayer() override;
+  [[nodiscard]] bool handOffToRunningPlayer(std::string_view disk) override;
 
   void openWebAddress(std::string_view url) override;
   bool messageBox(std::string_view text, std::string_view caption) override;
@@ -156,8 +157,10 @@ class Win32Platform final : public Platform {
    private:
     Win32Platform& platform_;
   };
-  // Win32Desktop.cpp: a later start asked this player to come to the front.
+  // Win32Desktop.cpp: a later start asked this player to come to the front;
+  // a later start sent its disk (WM_COPYDATA to the message-only window).
   void onRaiseRequest();
+  [[nodiscard]] LRESULT onDiskOfLaterStart(const COPYDATASTRUCT& data);
 
   HINSTANCE instance_ = nullptr;
   LayeredWindowApi layeredApi_;
@@ -171,6 +174,8 @@ class Win32Platform final : public Platform {
   std::atomic<HWND> window_{nullptr};
   WindowHandle postWindow_;
   KernelHandle instanceMutex_;  // held while this is the player later starts find
+  std::wstring disk_;           // the disk this player plays, as later starts are told
+  bool leaving_ = false;        // another disk started: this player is ending
   UINT_PTR timer_ = 0;    // the modal loops' thread timer
   int modalDepth_ = 0;
   FramePacer* pacer_ = nullptr;  // while runUntilWindowGone runs
