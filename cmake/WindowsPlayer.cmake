@@ -4,8 +4,8 @@
 #   the code that finds it (platform/win32/EmbeddedArchive.cpp).
 # - larkspin_program_resources: the program icon (101, from the skin's
 #   48/32/16 pixel pictures), the hand cursor (106, hot spot 5,2), version
-#   information and the manifest (common controls 6; no DPI awareness, so
-#   Windows scales the 430 x 248 window on high-DPI screens).
+#   information and the manifest (common controls 6; aware of each
+#   monitor's DPI, so the player enlarges its window itself, sharply).
 #
 # The icon and cursor files are made at build time from the skin's TGA
 # pictures with ImageMagick (TGA to PNG) and icoutils' icotool.

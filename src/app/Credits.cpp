@@ -25,8 +25,9 @@ bool PlayerApp::inCreditsArea(ClientPoint point) const {
 
 void PlayerApp::drawCredits() {
   if (creditsDragging) {
-    // Moving the pointer up by one pixel moves the credits up by one row.
-    creditsScroll = creditsScrollAtGrab + 2 * (creditsGrabY - platform_.pointerPosition().y);
+    // Moving the pointer up by one pixel moves the credits up by one row
+    // (a pixel of the skin: an enlarged window shows each as a block).
+    creditsScroll = creditsScrollAtGrab + 2 * (creditsGrabY - platform_.pointerPosition().y) / platform_.windowScale();
     if (creditsScroll < 0) creditsScroll = 0;
   }
   int32_t p = creditsScroll >> 1;  // half rows to rows, rounded down

@@ -66,6 +66,18 @@ void PlayerApp::quit() {
   platform_.destroyWindow();
 }
 
+void PlayerApp::fadeOutAndQuit() {
+  if (leaving_) return;
+  if (!platform_.layered() || !platform_.windowVisible() || platform_.windowMinimised()) {
+    quit();
+    return;
+  }
+  leaving_ = true;
+  closing = true;  // no key acts any more
+  fadeStep = -1;
+  closingSoundFade();
+}
+
 void PlayerApp::showPlayerMenu(ScreenPoint at) {
   const bool playing = audio_.isActive(channel) == kChannelPlaying;
   const bool shown = platform_.windowVisible() && !platform_.windowMinimised();

@@ -16,8 +16,9 @@ constexpr int32_t kOpaque = 255;
 }  // namespace
 
 void PlayerApp::updateFrame() {
-  // 1. The closing scene has faded out: the program ends.
-  if (scene == Scene::Postcover && closing && fadeLevel == 0 && fadeStep < 0) {
+  // 1. The closing scene has faded out, or any scene after another disk
+  // started: the program ends.
+  if ((scene == Scene::Postcover && closing && fadeLevel == 0 && fadeStep < 0) || (leaving_ && fadeLevel == 0)) {
     platform_.destroyWindow();
     return;
   }
@@ -26,6 +27,7 @@ void PlayerApp::updateFrame() {
   // 3. A hidden or minimised window is not drawn, and its scenes wait.
   if ((platform_.windowExists() && !platform_.windowVisible()) || platform_.windowMinimised()) return;
   // 4.-6.
+  followSoundOutput();
   spectrum.analyseSpectrum(audio_, channel);
   glow.updateGlow(spectrum);
   leds.updateKeyboardLeds(glow, lights_);

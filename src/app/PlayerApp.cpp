@@ -1,9 +1,13 @@
 #include "app/PlayerApp.h"
 
 #include "app/ProblemReport.h"
+#include "playlist/FileKind.h"
 #include "playlist/TrackDiscovery.h"
+#include "vfs/Utf8Path.h"
 #include "vfs/VirtualFileSystem.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace larkspin {
@@ -12,8 +16,6 @@ namespace {
 // The audio output the player asks for: the default device at 44100 Hz.
 constexpr int32_t kAudioDevice = 1;
 constexpr uint32_t kAudioFrequency = 44100;
-// What the ticker shows when there is no sound output.
-constexpr std::string_view kNoSoundTitle = "Sound Device Not Found";
 }  // namespace
 
 std::string describe(const RunResult& result) {
@@ -60,14 +62,38 @@ RunResult PlayerApp::start() {
     reportProblem("the sound output could not be opened; the player stays silent.");
     setTitle(kNoSoundTitle);
   }
+  followSoundOutput();
   buildPlaylist();
+  startAtChosenFile();
   startPlayback();
   return {};
 }
 
 void PlayerApp::buildPlaylist() {
   TrackDiscovery discovery(files_, playlist, m3uEntries, m3uFound, musicFolder_);
-  discovery.buildPlaylist();
+  if (chosenPlaylist) {
+    discovery.buildFromPlaylist(*chosenPlaylist);
+  } else {
+    discovery.buildPlaylist();
+  }
+}
+
+void PlayerApp::startAtChosenFile() {
+  if (!chosenStartFile) return;
+  const std::filesystem::path folder = pathFromUtf8(musicFolder_);
+  const std::filesystem::path chosen = folder / pathFromUtf8(*chosenStartFile);
+  for (size_t i = 0; i < playlist.size(); ++i) {
+    std::error_code error;
+    if (std::filesystem::equivalent(folder / pathFromUtf8(playlist[i].path), chosen, error)) {
+      currentTrack = static_cast<uint32_t>(i);
+      return;
+    }
+  }
+  // The folder's own playlist leaves it out: it plays first all the same.
+  if (auto track = makeTrack(*chosenStartFile, titleOf(*chosenStartFile))) {
+    playlist.insert(playlist.begin(), std::move(*track));
+    currentTrack = 0;
+  }
 }
 
 void PlayerApp::tearDownCanvas() {

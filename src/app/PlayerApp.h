@@ -77,6 +77,9 @@ struct [[nodiscard]] RunResult {
 
 [[nodiscard]] std::string describe(const RunResult& result);
 
+// What the ticker shows while there is no sound output.
+inline constexpr std::string_view kNoSoundTitle = "Sound Device Not Found";
+
 // The logo holds this many frames at full opacity before it fades out.
 inline constexpr int32_t kLogoHoldFrames = 200;
 
@@ -131,8 +134,14 @@ class PlayerApp {
   [[nodiscard]] bool nothingToPlay() const { return playlist.empty() || roundFailed_; }
   // Whether the sound output could not be opened at start-up.
   [[nodiscard]] bool soundUnavailable() const { return soundUnavailable_; }
+  // Once a frame: while the sound reaches no device (none plugged in), the
+  // ticker says so; when one comes, it shows the track's title again.
+  void followSoundOutput();
   void setTitle(std::string_view title) { ticker.setTitle(title); }
   void buildPlaylist();
+  // Makes chosenStartFile the current track: the track that is that file,
+  // or else the file put first in the list.
+  void startAtChosenFile();
   // Play / pause as one control: a playing track pauses, a paused one
   // resumes, a stopped one plays from its start (commands 3 and 1).
   void playPause();
@@ -144,6 +153,9 @@ class PlayerApp {
   // Ends the player now, without the closing scene (as SC_CLOSE chosen
   // with the pointer does).
   void quit();
+  // Ends the player with sound and picture fading out together from the
+  // scene it shows (another disk started); at once where no fade shows.
+  void fadeOutAndQuit();
 
   // Keys and scene fades (KeyHandling.cpp).
   void handleKeyDown(uint32_t key);
@@ -191,6 +203,12 @@ class PlayerApp {
   const Surface* creditsImage = nullptr;
   // The disk's title and web page: the skin archive's, else the player's own.
   DiskIdentity identity = builtInIdentity();
+  // What a listener chose beyond the folder (a file dropped on the player,
+  // "Open with"), set before run: a playlist file of the music folder to
+  // play instead of the folder's own list, and a file of the folder to start
+  // at. Names relative to the music folder.
+  std::optional<std::string> chosenPlaylist;
+  std::optional<std::string> chosenStartFile;
   int32_t creditsScroll = 0;
   int32_t creditsScrollAtGrab = 0;
   int32_t creditsGrabY = 0;
@@ -264,6 +282,8 @@ class PlayerApp {
   int32_t wheelRemainder_ = 0;
   bool roundFailed_ = false;
   bool soundUnavailable_ = false;
+  bool outputLost_ = false;  // the ticker says that no device plays the sound
+  bool leaving_ = false;     // fadeOutAndQuit: the end of the fade ends the program
 
   Platform& platform_;
   AudioEngine& audio_;

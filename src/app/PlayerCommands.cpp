@@ -82,8 +82,21 @@ void PlayerApp::play() {
   // a block between the two calls, which would be heard as a click.
   (void)audio_.setAttributes(channel, 0, 0, kKeepPan);
   (void)audio_.play(channel, true);
-  setTitle(playlist[currentTrack].title);
+  // While no device plays the sound, the ticker keeps saying so.
+  setTitle(outputLost_ ? kNoSoundTitle : std::string_view(playlist[currentTrack].title));
   (void)audio_.slideAttributes(channel, kKeepRate, kFullVolume, kSlidePan, kFadeInMs);
+}
+
+void PlayerApp::followSoundOutput() {
+  if (soundUnavailable_) return;  // the ticker says so for good
+  const bool lost = !audio_.outputAvailable();
+  if (lost == outputLost_) return;
+  outputLost_ = lost;
+  if (lost) {
+    setTitle(kNoSoundTitle);
+  } else if (channel != kNoChannel && currentTrack < playlist.size()) {
+    setTitle(playlist[currentTrack].title);
+  }
 }
 
 void PlayerApp::pauseOrResume() {

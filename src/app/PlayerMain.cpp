@@ -7,13 +7,13 @@
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SkinArchive.h"
-#include "playlist/DiskFolder.h"
 #include "vfs/Utf8Path.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -25,31 +25,41 @@ constexpr int kExitUsage = 2;
 
 // The music folder becomes the working folder: the tracks' paths are
 // relative to it.
-[[nodiscard]] bool enterMusicFolder(const std::string& folder) {
+[[nodiscard]] bool enterMusicFolder(const std::string& folder, const CommandLineAnswers& answers) {
   std::error_code error;
-  const std::filesystem::path path = pathFromUtf8(folder);
-  if (!std::filesystem::is_directory(path, error)) {
-    reportProblem("there is no folder " + folder + " to play.");
-    return false;
-  }
-  std::filesystem::current_path(path, error);
-  if (error) reportProblem("cannot enter the folder " + folder + ": " + error.message() + ".");
+  std::filesystem::current_path(pathFromUtf8(folder), error);
+  if (error) answers.problem("cannot enter the folder " + folder + ": " + error.message() + ".");
   return !error;
+}
+
+// The disk's identity: the folder's full path, links resolved where the
+// system can, so two spellings of one folder are one disk.
+[[nodiscard]] std::string diskOfWorkingFolder() {
+  std::error_code error;
+  const std::filesystem::path here = std::filesystem::current_path(error);
+  if (error) return {};
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(here, error);
+  return utf8FromPath(error ? here : canonical);
 }
 
 }  // namespace
 
-int runPlayerMain(std::span<const std::string_view> arguments) {
+int runPlayerMain(std::span<const std::string_view> arguments, const CommandLineAnswers& answers) {
   const PlayerCommandLine line = parseCommandLine(arguments);
   switch (line.action) {
-    case PlayerCommandLine::Action::Help: std::fputs(usageText().c_str(), stdout); return kExitNormal;
-    case PlayerCommandLine::Action::Version: std::puts("larkspin " LARKSPIN_VERSION); return kExitNormal;
+    case PlayerCommandLine::Action::Help: answers.inform(usageText()); return kExitNormal;
+    case PlayerCommandLine::Action::Version: answers.inform("larkspin " LARKSPIN_VERSION "\n"); return kExitNormal;
     case PlayerCommandLine::Action::Refuse:
-      reportProblem(line.problem + " (larkspin --help tells more).");
+      answers.problem(line.problem + " (larkspin --help tells more).");
       return kExitUsage;
     case PlayerCommandLine::Action::Play: break;
   }
-  if (!enterMusicFolder(chooseMusicFolder(line.folder, programFolder()))) return kExitCannotStart;
+  const PlayChoice choice = choosePlay(line.target, programFolder());
+  if (!choice.problem.empty()) {
+    answers.problem(choice.problem);
+    return kExitCannotStart;
+  }
+  if (!enterMusicFolder(choice.folder, answers)) return kExitCannotStart;
   // The skin a disk carries, else the built-in one.
   const SkinArchiveChoice skin = skinArchive();
   if (skin.carried == CarriedStatus::Damaged) {
@@ -64,6 +74,9 @@ int runPlayerMain(std::span<const std::string_view> arguments) {
       .audio = soundEngine,
       .skinArchive = skin.bytes,
       .musicFolder = ".",
+      .disk = diskOfWorkingFolder(),
+      .playlistFile = choice.playlistFile,
+      .startFile = choice.startFile,
       .singleInstance = !line.newInstance,
       .keyboardLights = keyboardLightsWanted(line, std::getenv(kNoLightsVariable)),
       .mediaRemote = desktopMediaRemote(*platform),

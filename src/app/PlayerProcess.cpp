@@ -51,6 +51,8 @@ void endSound(AudioEngine& audio, ChannelHandle channel) {
   const auto relay = std::make_shared<TrackEndRelay>(setup.platform);
   (void)setup.audio.setEndListener(relay->listener());
   PlayerApp app(setup.platform, setup.audio, files, setup.musicFolder);
+  app.chosenPlaylist = setup.playlistFile;
+  app.chosenStartFile = setup.startFile;
   const auto attachment = relay->attach(app);
   PlayerMediaControls controls(app, setup.audio);
   std::unique_ptr<MediaRemote> remote = setup.mediaRemote ? setup.mediaRemote(controls) : nullptr;
@@ -70,7 +72,7 @@ void endSound(AudioEngine& audio, ChannelHandle channel) {
 
 int runPlayerProcess(const PlayerProcessSetup& setup) {
   Platform& platform = setup.platform;
-  if (setup.singleInstance && platform.handOffToRunningPlayer()) return kExitNormal;
+  if (setup.singleInstance && platform.handOffToRunningPlayer(setup.disk)) return kExitNormal;
   if (setup.keyboardLights) (void)platform.openKeyboardLights();
   int status = kExitNormal;
   {

@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -29,6 +30,13 @@ struct PlayerProcessSetup {
   AudioEngine& audio;
   std::span<const std::byte> skinArchive;  // the embedded data.pak; empty when the build has none
   std::string musicFolder = ".";
+  // The disk's identity for the one player per disk: the music folder's
+  // absolute path (Platform::handOffToRunningPlayer).
+  std::string disk{};
+  // A playlist file of the music folder to play instead of its own list,
+  // and a file of it to start at (PlayerApp::chosenPlaylist, chosenStartFile).
+  std::optional<std::string> playlistFile{};
+  std::optional<std::string> startFile{};
   // False: another player of this user on this display is left alone, and
   // this one runs beside it (--new-instance).
   bool singleInstance = true;

@@ -19,8 +19,10 @@ inline constexpr std::string_view kWindowClassName = "XPlayerByMorvenhal(MVH)";
 inline constexpr std::string_view kWebPath = "/larkspin";
 inline constexpr std::string_view kDiskIniPath = "data/disk.ini";
 
-// The tip field holds 64 bytes with the terminating zero.
-inline constexpr size_t kTrayTipBytes = 64;
+// The tip field of the notification icon's record holds 128 characters
+// with the terminating zero (UTF-16 units on Windows: 127 bytes of UTF-8
+// never need more).
+inline constexpr size_t kTrayTipBytes = 128;
 // The longest title and web address a disk may carry, in bytes.
 inline constexpr size_t kMaxDiskTitleBytes = 100;
 inline constexpr size_t kMaxWebAddressBytes = 1000;

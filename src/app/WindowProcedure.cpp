@@ -4,6 +4,7 @@
 #include "app/PlayerApp.h"
 #include "app/WebAddress.h"
 
+#include "platform/DisplayScale.h"
 #include "platform/RowRuns.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ intptr_t PlayerApp::windowProc(Message message, uintptr_t wParam, intptr_t lPara
     case Message::MouseWheel: handleWheel(wheelRotation(wParam)); return 0;
     case Message::Command: runMenuChoice(static_cast<uint32_t>(wParam)); return 0;
     case Message::TrayNotify: onTrayNotify(lParam); return 1;
+    case Message::OtherDiskStarted: fadeOutAndQuit(); return 0;
     default: break;
   }
   return platform_.defaultWindowProc(message, wParam, lParam);
@@ -179,7 +181,9 @@ void PlayerApp::onTrayNotify(intptr_t mouseMessage) {
 ClientPoint PlayerApp::pointerClientPosition() const {
   const ScreenPoint pointer = platform_.pointerPosition();
   const ScreenPoint origin = platform_.clientOrigin();
-  return {pointer.x - origin.x, pointer.y - origin.y};
+  // Screen pixels to the skin's: an enlarged window shows each as a block.
+  const int scale = platform_.windowScale();
+  return {unscaledCoordinate(pointer.x - origin.x, scale), unscaledCoordinate(pointer.y - origin.y, scale)};
 }
 
 }  // namespace larkspin

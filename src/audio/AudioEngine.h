@@ -180,6 +180,12 @@ class AudioEngine {
   // for a bad handle (kNoChannel included), leaving out untouched.
   [[nodiscard]] virtual std::int32_t fftData(ChannelHandle h, std::span<float, kFftBins> out) = 0;
 
+  // Whether the sound reaches a device now: false while the system has no
+  // output device (the sound waits meanwhile, and goes on where it was when
+  // one comes), and before a successful init. Any thread; cheap enough for
+  // every frame.
+  [[nodiscard]] virtual bool outputAvailable() { return true; }
+
   // The master output volume 0..100 of this program (never the system
   // mixer), heard along a loudness curve (the gain is the cube of the
   // fraction); kVolumeUnavailable before a successful init. setVolume refuses values

@@ -14,6 +14,8 @@ MixerThread::MixerThread(Mixer& mixer, std::unique_ptr<OutputSink> sink, std::ui
 
 MixerThread::~MixerThread() {
   thread_.request_stop();
+  // A sink waiting for a device would hold the thread in write().
+  sink_->interrupt();
   if (thread_.joinable()) thread_.join();
 }
 

@@ -32,6 +32,8 @@ class MixerThread {
 
   // Frames rendered but not heard yet, as of the last period; any thread.
   [[nodiscard]] std::uint32_t delayFrames() const noexcept { return delay_.load(std::memory_order_relaxed); }
+  // Whether the sink reaches a device now; any thread.
+  [[nodiscard]] bool deviceAvailable() const noexcept { return sink_->deviceAvailable(); }
 
  private:
   void run(const std::stop_token& stop) noexcept;

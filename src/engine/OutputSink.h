@@ -21,6 +21,13 @@ class OutputSink {
   [[nodiscard]] virtual bool write(std::span<const float> frames) noexcept = 0;
   // Frames written but not heard yet (the output latency now).
   [[nodiscard]] virtual std::uint32_t delayFrames() noexcept = 0;
+  // Whether the frames reach a device now. A sink that follows the system's
+  // default device may be without one for a while (none plugged in); its
+  // write() then waits until one comes. Any thread.
+  [[nodiscard]] virtual bool deviceAvailable() const noexcept { return true; }
+  // Makes a write() that waits return false at once, and every later one:
+  // the mixer thread's end. Any thread.
+  virtual void interrupt() noexcept {}
 };
 
 }  // namespace larkspin::engine

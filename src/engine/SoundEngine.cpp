@@ -187,6 +187,12 @@ std::int32_t SoundEngine::fftData(ChannelHandle h, std::span<float, kFftBins> ou
   return static_cast<std::int32_t>(kFftBins);
 }
 
+bool SoundEngine::outputAvailable() {
+  // thread_ is set before rate_ is published (init), so ready() makes it safe to read.
+  if (!ready()) return false;
+  return offline_ || thread_->deviceAvailable();
+}
+
 std::uint32_t SoundEngine::volume() { return ready() ? mixer_.masterVolume() : kVolumeUnavailable; }
 
 bool SoundEngine::setVolume(std::uint32_t volume) {

@@ -65,6 +65,7 @@ class SoundEngine final : public AudioEngine {
   bool setPosition(ChannelHandle h, std::uint64_t pos) override;
   [[nodiscard]] PlayTime playTime(ChannelHandle h) override;
   [[nodiscard]] std::int32_t fftData(ChannelHandle h, std::span<float, kFftBins> out) override;
+  [[nodiscard]] bool outputAvailable() override;
   [[nodiscard]] std::uint32_t volume() override;
   bool setVolume(std::uint32_t volume) override;
 

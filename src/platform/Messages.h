@@ -46,6 +46,9 @@ enum class Message : uint32_t {
   MButtonUp = 0x0208,    // WM_MBUTTONUP
   MouseWheel = 0x020A,   // WM_MOUSEWHEEL
   TrayNotify = 0x0400,   // WM_USER, the notification icon's callback message
+  // A later start plays another disk: this player fades out and ends
+  // (Platform::handOffToRunningPlayer). An application message (WM_APP + 3).
+  OtherDiskStarted = 0x8003,
 };
 
 // wParam values of Message::SysCommand.

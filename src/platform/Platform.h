@@ -121,6 +121,14 @@ class Platform {
   virtual void moveWindow(ScreenPoint topLeft) = 0;
   virtual void showWindow(ShowCommand command) = 0;
 
+  // How many screen pixels the window shows each of the core's pixels as,
+  // across and down: 1, 2 or 3 (DisplayScale.h). Only the backend sees the
+  // enlarged window: pictures, shapes and the client positions of mouse
+  // messages are in the core's pixels. Screen positions (pointerPosition,
+  // clientOrigin, windowRect, moveWindow) stay in screen pixels, so a
+  // client position the core works out from them must be divided by this.
+  [[nodiscard]] virtual int windowScale() const { return 1; }
+
   // The size of the screen the window is centred on (the primary monitor);
   // 0 x 0 without a display.
   [[nodiscard]] virtual ScreenSize screenSize() const = 0;
@@ -208,13 +216,20 @@ class Platform {
   // (a click elsewhere, Escape) sends nothing. Nothing without a window.
   virtual void showMenu(std::span<const MenuItem> items, ScreenPoint at) = 0;
 
-  // Called once at start, before the window exists. When another player of
-  // this user already runs on this display, it is asked to bring its window
-  // to the front (its window procedure then receives SysCommand Restore, as
-  // from its notification icon) and the result is true: this process should
-  // end. Otherwise this process becomes the player that later starts find,
-  // and the result is false; also when there is no display.
-  [[nodiscard]] virtual bool handOffToRunningPlayer() = 0;
+  // Called once at start, before the window exists, with the disk this
+  // start plays: its music folder's absolute path, UTF-8. One player per
+  // disk, the one the listener started last. When another player of this
+  // user already runs on this display (session on Windows):
+  // - on the same disk (the same folder; on Windows regardless of letter
+  //   case), it is asked to bring its window to the front (its window
+  //   procedure then receives SysCommand Restore, as from its notification
+  //   icon) and the result is true: this process should end;
+  // - on another disk, it is asked to fade out and end (its window
+  //   procedure then receives Message::OtherDiskStarted), and this process
+  //   plays: the result is false.
+  // Unless it ends, this process becomes the player that later starts
+  // find. False also when there is no display.
+  [[nodiscard]] virtual bool handOffToRunningPlayer(std::string_view disk) = 0;
 
   // --- Event loop -------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "playlist/FileKind.h"
 #include "playlist/ListedPath.h"
+#include "playlist/ListedText.h"
 #include "playlist/M3uReader.h"
 #include "vfs/VirtualFileSystem.h"
 
@@ -30,13 +31,35 @@ TrackDiscovery::TrackDiscovery(VirtualFileSystem& fileSystem, Playlist& playlist
 void TrackDiscovery::buildPlaylist() {
   m3uFound_ = false;
   scanFolder({});
+  addListedTracks();
+}
+
+void TrackDiscovery::buildFromPlaylist(const std::string& name) {
+  m3uFound_ = false;
+  playlist_.clear();
+  if (fileKindOf(name) == FileKind::M3u) readPlaylistFile(name);
+  addListedTracks();
+}
+
+void TrackDiscovery::addListedTracks() {
   if (!m3uFound_) return;
   for (const M3uEntry& entry : m3uEntries_) {
-    if (auto track = makeTrack(resolveListedPath(root_, entry.path), entry.title)) {
+    if (auto track = makeTrack(listedPath(entry.path), listedText(entry.title))) {
       track->gainDb = entry.gainDb;
       playlist_.push_back(std::move(*track));
     }
   }
+}
+
+// An entry in the ANSI code page names its file in UTF-8 terms once read
+// in that code page; but a name of those very bytes (a POSIX file name may
+// be any bytes) is still taken as it stands when it is there.
+std::string TrackDiscovery::listedPath(const std::string& written) const {
+  const std::string text = listedText(written);
+  if (text == written) return resolveListedPath(root_, written);
+  const std::string asWritten = resolveListedPath(root_, written);
+  if (pathExists(asWritten.starts_with('/') ? asWritten : diskPath(asWritten))) return asWritten;
+  return resolveListedPath(root_, text);
 }
 
 void TrackDiscovery::scanFolder(const std::string& folder) {

@@ -35,8 +35,15 @@ class TrackDiscovery {
 
   // Clears m3uFound, scans the root, and when a playlist file was read
   // appends one Track per M3U entry, its path found as resolveListedPath
-  // says. A path too long for a Track is left out, here and in the scan.
+  // says (an entry that is not UTF-8 read in the ANSI code page, see
+  // ListedText.h). A path too long for a Track is left out, here and in
+  // the scan.
   void buildPlaylist();
+
+  // The list of the playlist file `name` in the root (a listener chose it),
+  // in place of the scan: its entries as buildPlaylist takes them. Nothing
+  // when it is no playlist file or cannot be read.
+  void buildFromPlaylist(const std::string& name);
 
   // Scans `folder` (relative to the root, empty for the root itself) and
   // its sub-folders depth first. Stops as soon as m3uFound is set.
@@ -48,6 +55,8 @@ class TrackDiscovery {
 
  private:
   [[nodiscard]] std::string diskPath(std::string_view relative) const;
+  void addListedTracks();
+  [[nodiscard]] std::string listedPath(const std::string& written) const;
   [[nodiscard]] bool enterOnce(const std::string& folder);
   void scanFiles(const std::string& folder, const std::vector<FolderEntry>& entries);
   void scanSubFolders(const std::string& folder, const std::vector<FolderEntry>& entries);

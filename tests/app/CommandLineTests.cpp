@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -33,7 +34,7 @@ TEST(CommandLine, ReadsAFolderHelpVersionAndRefusesTheRest) {
   for (const Case& c : cases) {
     const PlayerCommandLine line = parseCommandLine(c.arguments);
     EXPECT_EQ(line.action, c.action) << (c.arguments.empty() ? "(none)" : c.arguments.front());
-    EXPECT_EQ(line.folder, c.folder);
+    EXPECT_EQ(line.target, c.folder);
     EXPECT_EQ(line.problem.empty(), c.action != Action::Refuse);
   }
 }
@@ -56,7 +57,7 @@ TEST(CommandLine, ReadsTheDesktopOptionsAnywhereBeforeTheEndOfOptions) {
     EXPECT_EQ(line.action, Action::Play);
     EXPECT_EQ(line.newInstance, c.newInstance);
     EXPECT_EQ(line.noLights, c.noLights);
-    EXPECT_EQ(line.folder, c.folder);
+    EXPECT_EQ(line.target, c.folder);
   }
 }
 
@@ -91,6 +92,58 @@ TEST(MusicFolder, AGivenFolderWinsThenAProgramFolderThatIsADiskThenTheWorkingFol
   EXPECT_EQ(chooseMusicFolder(std::nullopt, buildFolder.root().string()), ".");
   EXPECT_EQ(chooseMusicFolder(std::nullopt, std::nullopt), ".");
   EXPECT_EQ(chooseMusicFolder(std::nullopt, (disk.root() / "missing").string()), ".");
+}
+
+}  // namespace
+}  // namespace larkspin::testing
+
+namespace larkspin::testing {
+namespace {
+
+TEST(PlayChoice, AFolderAMusicFileOrAPlaylistPlaysAndAnythingElseIsSaidToBeUnplayable) {
+  TempTree tree;
+  tree.file("disk/Track 1.XM");
+  tree.file("disk/list.M3U8", "Track 1.XM\n");
+  tree.file("disk/notes.txt");
+  tree.folder("disk/looks like.mp3");
+  const std::string root = tree.root().string();
+  const std::string disk = root + "/disk";
+
+  const PlayChoice folder = choosePlay(disk, std::nullopt);
+  EXPECT_EQ(folder.folder, disk);
+  EXPECT_FALSE(folder.startFile || folder.playlistFile);
+  EXPECT_TRUE(folder.problem.empty());
+
+  const PlayChoice track = choosePlay(disk + "/Track 1.XM", std::nullopt);
+  EXPECT_EQ(track.folder, disk);
+  EXPECT_EQ(track.startFile, "Track 1.XM");
+  EXPECT_FALSE(track.playlistFile);
+
+  const PlayChoice list = choosePlay(disk + "/list.M3U8", std::nullopt);
+  EXPECT_EQ(list.folder, disk);
+  EXPECT_EQ(list.playlistFile, "list.M3U8");
+  EXPECT_FALSE(list.startFile);
+
+  const PlayChoice named = choosePlay(disk + "/looks like.mp3", std::nullopt);
+  EXPECT_EQ(named.folder, disk + "/looks like.mp3") << "a folder is a folder whatever its name";
+
+  const PlayChoice missing = choosePlay(disk + "/gone.xm", std::nullopt);
+  EXPECT_EQ(missing.problem, "cannot play " + disk + "/gone.xm: there is no such file or folder.");
+  const PlayChoice other = choosePlay(disk + "/notes.txt", std::nullopt);
+  EXPECT_EQ(other.problem, "cannot play " + disk + "/notes.txt: it is no folder, music file or M3U playlist.");
+
+  EXPECT_EQ(choosePlay(std::nullopt, disk).folder, disk) << "no target: the program's folder when it is a disk";
+}
+
+TEST(PlayChoice, AFileNamedWithoutAFolderIsInTheWorkingFolder) {
+  TempTree tree;
+  tree.file("tune.ogg");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(tree.root());
+  const PlayChoice choice = choosePlay("tune.ogg", std::nullopt);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(choice.folder, ".");
+  EXPECT_EQ(choice.startFile, "tune.ogg");
 }
 
 }  // namespace

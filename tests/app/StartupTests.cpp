@@ -115,15 +115,15 @@ TEST(SkinFailure, AMissingSkinFileEndsTheRunNamingTheFile) {
   EXPECT_TRUE(audio.log.empty());
 }
 
-TEST(TrayTip, TitleLineFeedAndAddressFitSixtyFourBytes) {
+TEST(TrayTip, TitleLineFeedAndAddressFitTheTipsHundredAndTwentyEightCharacters) {
   EXPECT_EQ(webAddress(), "https://larkspin.example.org/larkspin");
   EXPECT_EQ(trayTipText(builtInIdentity()), "Larkspin[one]\nhttps://larkspin.example.org/larkspin");
-  const std::string tip = trayTipText({"Larkspin[one]", "https://" + std::string(80, 'h') + "/larkspin"});
-  EXPECT_EQ(tip.size(), 63u);
+  const std::string tip = trayTipText({"Larkspin[one]", "https://" + std::string(200, 'h') + "/larkspin"});
+  EXPECT_EQ(tip.size(), 127u);
   EXPECT_TRUE(tip.starts_with("Larkspin[one]\nhttps://hhh"));
-  // A cut never splits a character: "ö" (2 bytes) at bytes 62..63 goes whole.
-  const std::string umlauts = trayTipText({std::string(62, 'a') + "\xC3\xB6", "https://x.org"});
-  EXPECT_EQ(umlauts, std::string(62, 'a'));
+  // A cut never splits a character: "ö" (2 bytes) at bytes 126..127 goes whole.
+  const std::string umlauts = trayTipText({std::string(126, 'a') + "\xC3\xB6", "https://x.org"});
+  EXPECT_EQ(umlauts, std::string(126, 'a'));
 }
 
 TEST_F(AppTest, TrayIconCarriesTheTip) {

@@ -55,7 +55,7 @@ case $mode in
 even | off)
   options=()
   [ "$mode" = off ] && options=(--loudness off)
-  "$kit" disk "$scratch/disk" --music "$music" --player "$player" "${options[@]}" >"$out/disk.log" 2>&1 ||
+  "$kit" disk "$scratch/disk" --music "$music" --player "$player" --only linux "${options[@]}" >"$out/disk.log" 2>&1 ||
     fail "larkspin-kit disk failed (see $out/disk.log)"
   folder=$scratch/disk program=$scratch/disk/larkspin
   cp "$folder/larkspin.m3u" "$out/"

@@ -22,8 +22,8 @@
 #         bad-tracks     a short stream, a broken module, a real module:
 #                        after the short one the real one is heard
 #         windows-m3u    a playlist written on Windows (backslashes, other
-#                        letter case) plays its tracks in its order, which
-#                        is not the folders'
+#                        letter case, a name in Windows-1252) plays its
+#                        tracks in its order, which is not the folders'
 #         tray-frozen    a tray that never takes the icon in: minimise
 #                        leaves the window on the screen until it does
 #         folders        a disk started from elsewhere and in its own folder,
@@ -35,6 +35,8 @@
 #                        volume; the right-click menu pauses
 #         second-start   a second start brings the first player back from
 #                        the tray and ends with 0; --new-instance opts out
+#         other-disk     a start of another folder ends the first player
+#                        (fading out, status 0) and plays its own music
 #         wheel-esc      the mouse wheel turns the volume down and up; the
 #                        media keys and Space pause and resume; Esc leaves
 #                        the credits for the cover
@@ -70,7 +72,7 @@ fi
 for tool in Xvfb xdotool xwininfo import convert od awk pulseaudio pactl parec sox; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-case $mode in plays | close-layered | tray-argb) command -v xcompmgr >/dev/null || skip "xcompmgr is not installed" ;; esac
+case $mode in plays | close-layered | other-disk | tray-argb) command -v xcompmgr >/dev/null || skip "xcompmgr is not installed" ;; esac
 case $mode in tray | tray-frozen | second-start) command -v trayer >/dev/null || skip "trayer (a system tray) is not installed" ;; esac
 case $mode in tray-argb) for tool in tint2 xprop; do command -v $tool >/dev/null || skip "$tool is not installed"; done ;; esac
 case $mode in mpris) for tool in dbus-daemon playerctl; do command -v $tool >/dev/null || skip "$tool is not installed"; done ;; esac
@@ -91,12 +93,13 @@ bad-tracks)
   ;;
 windows-m3u)
   # Two tones of their own pitch, so that the order is heard; a scan of the
-  # folders would find Tunes/Alpha.ogg before Tunes/Live/Zulu.ogg, the list
+  # folders would find Tunes/Café.ogg before Tunes/Live/Zulu.ogg, the list
   # has them the other way round.
   mkdir -p "$music/Tunes/Live"
   sox -n -r 44100 -c 2 "$music/Tunes/Live/Zulu.ogg" synth 6 sine 440 vol 0.5 2>"$out/sox.log" || skip "sox failed"
-  sox -n -r 44100 -c 2 "$music/Tunes/Alpha.ogg" synth 30 sine 660 vol 0.5 2>"$out/sox.log" || skip "sox failed"
-  printf '#EXTM3U\r\n# made on Windows\r\n#EXTINF:6,Zulu\r\ntunes\\LIVE\\zulu.OGG\r\n#EXTINF:30,Alpha\r\nTUNES\\alpha.ogg\r\n' \
+  # "Café": UTF-8 on disk, Windows-1252 in the list.
+  sox -n -r 44100 -c 2 "$music/Tunes/Caf"$'\xc3\xa9'".ogg" synth 30 sine 660 vol 0.5 2>"$out/sox.log" || skip "sox failed"
+  printf '#EXTM3U\r\n# made on Windows\r\n#EXTINF:6,Zulu\r\ntunes\\LIVE\\zulu.OGG\r\n#EXTINF:30,Caf\xe9\r\nTUNES\\caf\xe9.ogg\r\n' \
     >"$music/disk.m3u"
   ;;
 *)
@@ -115,7 +118,7 @@ credits_samples() { samples "$(skin_file postcover.tga)" "$(skin_file postcoverd
 
 start_display
 start_sound
-case $mode in plays | close-layered) start_compositor ;; esac
+case $mode in plays | close-layered | other-disk) start_compositor ;; esac
 cover=$(cover_samples)
 [ "$(wc -l <<<"$cover")" -ge 8 ] || fail "fewer than 8 static pixels found on the cover"
 
@@ -301,7 +304,7 @@ bad-tracks)
 windows-m3u)
   start_player
   heard_first 440 "the playlist's first entry, tunes\\LIVE\\zulu.OGG"
-  heard 660 "its second, TUNES\\alpha.ogg"
+  heard 660 "its second, TUNES\\caf\\xe9.ogg in Windows-1252"
   ;;
 no-music)
   start_player
@@ -406,6 +409,26 @@ second-start)
   [ "$status" = 0 ] || fail "the --new-instance player ended with $status"
   clean_log "$out/other.log" "the --new-instance player"
   clean_log "$out/second.log" "the second start"
+  ;;
+other-disk)
+  start_player
+  wait_scene cover "$cover" >/dev/null
+  heard tone "the first disk"
+  mkdir "$scratch/other"
+  sox -n -r 44100 -c 2 "$scratch/other/only.ogg" synth 60 sine 660 vol 0.5 2>>"$out/sox.log" || skip "sox failed"
+  (cd "$scratch/other" && exec "$player") >"$out/other.log" 2>&1 &
+  other_pid=$!
+  wait_exit "the first player, after another disk started"
+  kill -0 "$other_pid" 2>/dev/null || fail "the second player ended (see $out/other.log)"
+  for _ in $(seq 20); do
+    f=$(record 1); r=$(rms "$f"); p=$(pitch "$f")
+    is_loud "$r" && awk -v p="$p" 'BEGIN { exit !(p > 620 && p < 700) }' && break
+    p=
+  done
+  [ -n "$p" ] || fail "the second disk's 660 Hz tone is not heard"
+  note "the second disk plays its own music: RMS $r, rough pitch $p Hz"
+  kill -TERM "$other_pid"; wait "$other_pid"; status=$?; other_pid=
+  [ "$status" = 0 ] || fail "the second player ended with $status"
   ;;
 wheel-esc)
   start_player

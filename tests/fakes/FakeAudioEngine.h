@@ -55,6 +55,9 @@ class FakeAudioEngine final : public AudioEngine {
   std::set<std::string> silentFiles;
   // playTime's seconds per unit of length and position (bytes or orders).
   double secondsPerUnit = 0.001;
+  // outputAvailable()'s answer once initialised: false as while the system
+  // has no sound device.
+  bool outputPresent = true;
   // Runs inside init (to look at the world at that moment).
   std::function<void()> onInit;
 
@@ -103,6 +106,7 @@ class FakeAudioEngine final : public AudioEngine {
   bool setPosition(ChannelHandle h, uint64_t pos) override;
   [[nodiscard]] PlayTime playTime(ChannelHandle h) override;
   [[nodiscard]] int32_t fftData(ChannelHandle h, std::span<float, kFftBins> out) override;
+  [[nodiscard]] bool outputAvailable() override { return initialised && outputPresent; }
   [[nodiscard]] uint32_t volume() override { return masterVolume; }
   bool setVolume(uint32_t volume) override;
 

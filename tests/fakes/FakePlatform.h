@@ -54,6 +54,7 @@ class FakePlatform final : public Platform {
   // place as a real window's buffer is (for measurements).
   bool keepPresentHistory = true;
   bool otherPlayerRunning = false;  // handOffToRunningPlayer's answer
+  int scale = 1;                    // windowScale()
   // runUntilWindowGone gives up after this many ticks (a core that never
   // ends must not hang its test).
   int maxTicks = 100000;
@@ -80,6 +81,7 @@ class FakePlatform final : public Platform {
   };
   std::vector<ShownMenu> menus;
   int handOffs = 0;
+  std::vector<std::string> handOffDisks;  // each hand-off's disk
   std::vector<Call> calls;  // the order of window-affecting calls
   WindowSpec createdWith;
   int ticksFired = 0;
@@ -110,6 +112,7 @@ class FakePlatform final : public Platform {
   [[nodiscard]] ScreenRect windowRect() const override { return exists_ ? rect_ : ScreenRect{}; }
   void moveWindow(ScreenPoint topLeft) override;
   void showWindow(ShowCommand command) override;
+  [[nodiscard]] int windowScale() const override { return scale; }
   [[nodiscard]] ScreenSize screenSize() const override { return screen; }
   [[nodiscard]] ScreenPoint screenOrigin() const override { return screenTopLeft; }
   void present(PixelView picture, uint8_t opacity) override;
@@ -131,8 +134,9 @@ class FakePlatform final : public Platform {
   void showMenu(std::span<const MenuItem> items, ScreenPoint at) override {
     if (exists_) menus.push_back({{items.begin(), items.end()}, at});
   }
-  [[nodiscard]] bool handOffToRunningPlayer() override {
+  [[nodiscard]] bool handOffToRunningPlayer(std::string_view disk) override {
     ++handOffs;
+    handOffDisks.emplace_back(disk);
     return otherPlayerRunning;
   }
   void runUntilWindowGone() override;

@@ -51,6 +51,7 @@ const char* messageName(Message message) {
     case Message::MouseWheel: return "MouseWheel";
     case Message::Command: return "Command";
     case Message::TrayNotify: return "TrayNotify";
+    case Message::OtherDiskStarted: return "OtherDiskStarted";
   }
   return "?";
 }

@@ -208,6 +208,33 @@ TEST_F(TrackDiscoveryTest, AnM3u8ListIsReadLikeAnM3u) {
   EXPECT_EQ(build(), (Lines{{"song.ogg", "Caf\xC3\xA9"}}));
 }
 
+TEST_F(TrackDiscoveryTest, AnEntryInWindows1252FindsItsFileNamedInUtf8) {
+  tree.file("Caf\xC3\xA9.xm");
+  tree.file("disk.m3u", "#EXTINF:60,Caf\xE9 au lait\r\nCaf\xE9.xm\r\nna\xEFve.ogg\r\n");
+  EXPECT_EQ(build(), (Lines{{"Caf\xC3\xA9.xm", "Caf\xC3\xA9 au lait"}, {"na\xC3\xAFve.ogg", "na\xC3\xAFve.ogg"}}));
+}
+
+TEST_F(TrackDiscoveryTest, AnEntryOfRawBytesStillNamesAFileOfThoseBytes) {
+  tree.file("Caf\xE9.mod");  // a POSIX name may be any bytes
+  tree.file("disk.m3u", "Caf\xE9.mod\n");
+  EXPECT_EQ(build(), (Lines{{"Caf\xE9.mod", "Caf\xC3\xA9.mod"}}));
+}
+
+TEST_F(TrackDiscoveryTest, AChosenPlaylistIsReadInPlaceOfTheScan) {
+  tree.file("a.ogg");
+  tree.file("b.ogg");
+  tree.file("1.m3u", "a.ogg\n");
+  tree.file("2.m3u", "b.ogg\n");
+  TrackDiscovery(fileSystem, playlist, m3uEntries, m3uFound, tree.root().string()).buildFromPlaylist("2.m3u");
+  ASSERT_EQ(playlist.size(), 1u);
+  EXPECT_EQ(playlist[0].path, "b.ogg");
+  EXPECT_TRUE(m3uFound);
+  playlist.clear();
+  TrackDiscovery(fileSystem, playlist, m3uEntries, m3uFound, tree.root().string()).buildFromPlaylist("a.ogg");
+  EXPECT_TRUE(playlist.empty()) << "a music file is no list";
+  EXPECT_FALSE(m3uFound);
+}
+
 TEST_F(TrackDiscoveryTest, MissingRootGivesAnEmptyList) {
   EXPECT_TRUE(build((tree.root() / "missing").string()).empty());
 }

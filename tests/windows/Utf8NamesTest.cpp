@@ -3,6 +3,7 @@
 // would read them in the ANSI code page and find nothing).
 #include "engine/SoundEngine.h"
 #include "playlist/FolderListing.h"
+#include "playlist/TrackDiscovery.h"
 #include "vfs/DiskFile.h"
 #include "vfs/Utf8Path.h"
 #include "vfs/VirtualFileSystem.h"
@@ -97,6 +98,25 @@ TEST_F(Utf8Names, StreamsAndModulesPlayFromUtf8Names) {
   const ChannelHandle module = engine->loadModule(inFolder(kModuleName));
   ASSERT_NE(module, kNoChannel);
   EXPECT_GT(engine->moduleLength(module), 0u);
+}
+
+TEST_F(Utf8Names, APlaylistInTheAnsiCodePageFindsItsAccentedFiles) {
+  // Written by an older Windows program: "Café.xm" in Windows-1252, the
+  // code page of a Western system (and of Wine's default locale).
+  ASSERT_EQ(GetACP(), 1252u) << "the test's bytes are Windows-1252";
+  fs::copy_file(pathFromUtf8(kModuleSource), folder() / pathFromUtf8("Caf\xC3\xA9.xm"));
+  std::ofstream(folder() / "disk.m3u", std::ios::binary) << "#EXTINF:60,Caf\xE9 au lait\r\nCaf\xE9.xm\r\n";
+  Playlist playlist;
+  std::vector<M3uEntry> entries;
+  bool found = false;
+  VirtualFileSystem files;
+  TrackDiscovery(files, playlist, entries, found, folderUtf8()).buildPlaylist();
+  ASSERT_EQ(playlist.size(), 1u);
+  EXPECT_EQ(playlist[0].path, "Caf\xC3\xA9.xm");
+  EXPECT_EQ(playlist[0].title, "Caf\xC3\xA9 au lait");
+  auto engine = engine::SoundEngine::offline();
+  ASSERT_TRUE(engine->init(1, 44100));
+  EXPECT_NE(engine->loadModule(inFolder(playlist[0].path)), kNoChannel) << "it plays";
 }
 
 }  // namespace

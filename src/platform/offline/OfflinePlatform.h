@@ -88,7 +88,7 @@ class OfflinePlatform final : public Platform {
   // Nobody is there to choose.
   void showMenu(std::span<const MenuItem> /*items*/, ScreenPoint /*at*/) override {}
   // Offline frames never meet another player.
-  [[nodiscard]] bool handOffToRunningPlayer() override { return false; }
+  [[nodiscard]] bool handOffToRunningPlayer(std::string_view /*disk*/) override { return false; }
 
   void runUntilWindowGone() override;
   void post(std::function<void()> fn) override { posted_.post(std::move(fn)); }

@@ -1,52 +1,74 @@
 #include "platform/win32/TrayIcon.h"
 
-#include <shellapi.h>
+#include "platform/win32/WideText.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace larkspin::win32 {
 
-TrayIcon::TrayIcon() : taskbarCreated_(RegisterWindowMessageA("TaskbarCreated")) {}
+namespace {
+
+// The record up to the 128-character tip and the balloon fields: every
+// system since Windows 2000 takes it.
+constexpr DWORD kRecordSize = NOTIFYICONDATAW_V2_SIZE;
+constexpr size_t kTipUnits = 127;  // without the terminating zero
+
+[[nodiscard]] bool highSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+}  // namespace
+
+std::wstring trayTip(std::string_view utf8) {
+  std::wstring tip = wideFromUtf8(utf8);
+  if (tip.size() > kTipUnits) {
+    tip.resize(kTipUnits);
+    if (highSurrogate(tip.back())) tip.pop_back();
+  }
+  return tip;
+}
+
+TrayIcon::TrayIcon(ShellNotifyFn shell) : shell_(shell), taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {}
 
 bool TrayIcon::notify(DWORD action) {
-  // The first form of the record: its size, window, id 0, and a 64-byte tip.
-  NOTIFYICONDATAA data{};
-  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  NOTIFYICONDATAW data{};
+  data.cbSize = kRecordSize;
   data.hWnd = window_;
   data.uID = 0;
   if (action != NIM_DELETE) {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = kTrayCallbackMessage;
     data.hIcon = icon_;
-    const size_t length = std::min(tip_.size(), sizeof(data.szTip) - 1);
-    std::memcpy(data.szTip, tip_.data(), length);
+    std::copy_n(tip_.begin(), std::min(tip_.size(), std::size(data.szTip) - 1), data.szTip);
   }
-  return Shell_NotifyIconA(action, &data) != FALSE;
+  return shell_(action, &data) != FALSE;
 }
 
 bool TrayIcon::add(HWND window, HICON icon, std::string_view tip) {
   if (window == nullptr) return false;
-  tip_ = std::string(tip);
-  icon_ = icon;
-  if (window_ == window) return notify(NIM_MODIFY);
-  remove();
+  if (window_ != window) remove();
   window_ = window;
-  if (notify(NIM_ADD)) return true;
-  window_ = nullptr;
-  return false;
+  tip_ = trayTip(tip);
+  icon_ = icon;
+  if (shown_ && notify(NIM_MODIFY)) return true;
+  shown_ = notify(NIM_ADD);
+  return shown_;
 }
 
 void TrayIcon::remove() {
   if (window_ == nullptr) return;
-  (void)notify(NIM_DELETE);
+  if (shown_) (void)notify(NIM_DELETE);
   window_ = nullptr;
+  shown_ = false;
 }
 
 bool TrayIcon::readd() {
-  if (window_ == nullptr || notify(NIM_ADD)) return true;
-  window_ = nullptr;
-  return false;
+  if (window_ == nullptr) return true;
+  shown_ = notify(NIM_ADD);
+  return shown_;
+}
+
+void TrayIcon::setIcon(HICON icon) {
+  icon_ = icon;
+  if (shown_) (void)notify(NIM_MODIFY);
 }
 
 }  // namespace larkspin::win32

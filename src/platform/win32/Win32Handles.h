@@ -21,6 +21,9 @@ struct KernelHandleDeleter {
 struct ModuleDeleter {
   void operator()(HMODULE module) const noexcept { FreeLibrary(module); }
 };
+struct IconDeleter {
+  void operator()(HICON icon) const noexcept { DestroyIcon(icon); }
+};
 struct WindowDeleter {
   void operator()(HWND window) const noexcept { DestroyWindow(window); }
 };
@@ -31,6 +34,9 @@ using MemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter>;
 using KernelHandle = std::unique_ptr<void, KernelHandleDeleter>;
 using ModuleHandle = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleDeleter>;
 using WindowHandle = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+// An icon of the program's own made at a chosen size (LoadImageW without
+// LR_SHARED), which its maker destroys.
+using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
 // A window's device context, borrowed from the system (GetWindowDC) and
 // given back (ReleaseDC) when this goes out of scope.

@@ -139,6 +139,11 @@ void X11Platform::handleEvent(XEvent& event) {
     deliver(Message::SysCommand, SysCommand::Restore, 0);
     return;
   }
+  if (instance_ && instance_->isLeaveRequest(event)) {
+    // A later start plays another disk.
+    deliver(Message::OtherDiskStarted, 0, 0);
+    return;
+  }
   if (!windowExists() || event.xany.window != window()) return;
   switch (event.type) {
     case KeyPress: onKeyPress(event.xkey); break;

@@ -351,7 +351,7 @@ void X11Platform::showMenu(std::span<const MenuItem> items, ScreenPoint at) {
   menu_->open(items, at, root, font_);
 }
 
-bool X11Platform::handOffToRunningPlayer() { return instance_ && instance_->handOff(); }
+bool X11Platform::handOffToRunningPlayer(std::string_view disk) { return instance_ && instance_->handOff(disk); }
 
 // --- Poll sources -------------------------------------------------------------
 

@@ -84,7 +84,7 @@ class X11Platform final : public Platform, public PollLoop {
   void removeTrayIcon() override;
 
   void showMenu(std::span<const MenuItem> items, ScreenPoint at) override;
-  [[nodiscard]] bool handOffToRunningPlayer() override;
+  [[nodiscard]] bool handOffToRunningPlayer(std::string_view disk) override;
 
   void runUntilWindowGone() override;
   void post(std::function<void()> fn) override { wake_.post(std::move(fn)); }
