@@ -18,9 +18,9 @@ namespace {
 
 TEST(DiskPlaylist, CarriesEachGainAboveItsTrackAndThePlayerReadsItBack) {
   DiskMusic music;
-  music.tracks.push_back({"/src/a.xm", "music/a.xm", "A", -3.204f});
-  music.tracks.push_back({"/src/b.ogg", "music/b.ogg", "B", std::nullopt});
-  music.tracks.push_back({"/src/c.it", "music/c.it", "C", 11.5f});
+  music.tracks.push_back({"/src/a.xm", 0, "music/a.xm", "A", -3.204f});
+  music.tracks.push_back({"/src/b.ogg", 0, "music/b.ogg", "B", std::nullopt});
+  music.tracks.push_back({"/src/c.it", 0, "music/c.it", "C", 11.5f});
   const std::string text = diskPlaylist(music);
   EXPECT_EQ(text,
             "#EXTM3U\r\n#LARKSPIN-GAIN:-3.20 dB\r\n#EXTINF:-1,A\r\nmusic/a.xm\r\n#EXTINF:-1,B\r\nmusic/b.ogg\r\n"

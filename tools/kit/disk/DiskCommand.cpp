@@ -17,6 +17,7 @@
 #include "platform/ProgramFolder.h"
 #include "skin/DiskSkin.h"
 #include "skin/PictureFiles.h"
+#include "vfs/Utf8Path.h"
 
 #include <algorithm>
 #include <array>

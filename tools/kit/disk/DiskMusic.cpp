@@ -186,11 +186,8 @@ bool copyDiskMusic(const DiskMusic& music, const fs::path& disk, std::string& pr
 std::string diskPlaylist(const DiskMusic& music) {
   std::string text = "#EXTM3U\r\n";
   for (const DiskTrack& track : music.tracks) {
-    if (track.gainDb) text += gainLine(*track.gainDb) + "
-";
-    text += "#EXTINF:-1," + oneLineTitle(track.title) + "
-" + track.diskPath + "
-";
+    if (track.gainDb) text += gainLine(*track.gainDb) + "\r\n";
+    text += "#EXTINF:-1," + oneLineTitle(track.title) + "\r\n" + track.diskPath + "\r\n";
   }
   return text;
 }
