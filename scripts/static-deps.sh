@@ -91,11 +91,20 @@ fetch() {
   local dsc
   dsc="$(ls "$dir"/dl/*.dsc)" || return 1
   # Every file the .dsc lists is there with its sum (the signature aside).
-  awk '/^Checksums-Sha256:/{on=1;next} /^[^ ]/{on=0} on{print $1"  "$3}' "$dsc" \
-    | grep -v '\.asc$' | (cd "$dir/dl" && sha256sum --quiet -c -) || return 1
+  # Debian's own packaging alone may be missing from a partial mirror (here
+  # libebur128's): the upstream source, checked, is built as it is then.
+  local sums
+  sums="$(awk '/^Checksums-Sha256:/{on=1;next} /^[^ ]/{on=0} on{print $1"  "$3}' "$dsc" | grep -v '\.asc$')"
+  if ! ls "$dir"/dl/*.debian.tar.* >/dev/null 2>&1; then
+    echo "static-deps: $name: Debian's packaging is not on the mirror; building the upstream source unpatched"
+    sums="$(grep -v '\.debian\.tar\.' <<<"$sums")"
+  fi
+  (cd "$dir/dl" && sha256sum --quiet -c -) <<<"$sums" || return 1
   mkdir "$dir/tree" &&
-    tar -xf "$(ls "$dir"/dl/*.orig.tar.* | grep -v '\.asc$')" -C "$dir/tree" --strip-components=1 &&
+    tar -xf "$(ls "$dir"/dl/*.orig.tar.* | grep -v '\.asc$')" -C "$dir/tree" --strip-components=1 || return 1
+  if ls "$dir"/dl/*.debian.tar.* >/dev/null 2>&1; then
     tar -xf "$(ls "$dir"/dl/*.debian.tar.*)" -C "$dir/tree" || return 1
+  fi
   local series="$dir/tree/debian/patches/series" patch level
   if [ -f "$series" ]; then
     while read -r patch level; do

@@ -413,22 +413,17 @@ second-start)
 other-disk)
   start_player
   wait_scene cover "$cover" >/dev/null
-  heard tone "the first disk"
+  heard 440 "the first disk"
   mkdir "$scratch/other"
   sox -n -r 44100 -c 2 "$scratch/other/only.ogg" synth 60 sine 660 vol 0.5 2>>"$out/sox.log" || skip "sox failed"
   (cd "$scratch/other" && exec "$player") >"$out/other.log" 2>&1 &
   other_pid=$!
   wait_exit "the first player, after another disk started"
   kill -0 "$other_pid" 2>/dev/null || fail "the second player ended (see $out/other.log)"
-  for _ in $(seq 20); do
-    f=$(record 1); r=$(rms "$f"); p=$(pitch "$f")
-    is_loud "$r" && awk -v p="$p" 'BEGIN { exit !(p > 620 && p < 700) }' && break
-    p=
-  done
-  [ -n "$p" ] || fail "the second disk's 660 Hz tone is not heard"
-  note "the second disk plays its own music: RMS $r, rough pitch $p Hz"
+  heard 660 "the second disk plays its own music"
   kill -TERM "$other_pid"; wait "$other_pid"; status=$?; other_pid=
   [ "$status" = 0 ] || fail "the second player ended with $status"
+  clean_log "$out/other.log" "the second disk's player"
   ;;
 wheel-esc)
   start_player

@@ -7,6 +7,7 @@
 
 #include "KitCommands.h"
 #include "ProgressLine.h"
+#include "TerminalText.h"
 #include "music/FolderCheck.h"
 #include "playlist/FolderListing.h"
 
@@ -72,7 +73,7 @@ constexpr const char* kCheckHelp =
 }
 
 void printNote(const CheckNote& note, const char* indent) {
-  std::printf("%s%s%s\n", indent, levelWord(note.level), note.text.c_str());
+  std::printf("%s%s%s\n", indent, levelWord(note.level), shown(note.text).c_str());
 }
 
 void printTrack(std::size_t number, const CheckedTrack& checked) {
@@ -80,10 +81,10 @@ void printTrack(std::size_t number, const CheckedTrack& checked) {
   if (checked.plays()) {
     std::printf("%3llu %7s %7s %7s  %-18s %s\n", static_cast<unsigned long long>(number),
                 decibels(loudness.integratedLufs).c_str(), decibels(loudness.truePeakDbtp).c_str(),
-                minutes(loudness.lengthSeconds).c_str(), kindOf(checked).c_str(), checked.track.path.c_str());
+                minutes(loudness.lengthSeconds).c_str(), kindOf(checked).c_str(), shown(checked.track.path).c_str());
   } else {
     std::printf("%3llu %7s %7s %7s  %-18s %s\n", static_cast<unsigned long long>(number), "-", "-", "-", "-",
-                checked.track.path.c_str());
+                shown(checked.track.path).c_str());
   }
   for (const CheckNote& note : checked.notes) printNote(note, "      ");
 }
@@ -126,7 +127,7 @@ int runCheck(Args args) {
   }
   const std::string root = args.empty() ? std::string(".") : std::string(args.front());
   if (!folderIdOf(root)) {
-    std::fprintf(stderr, "larkspin-kit check: '%s' is not a folder\n", root.c_str());
+    std::fprintf(stderr, "larkspin-kit check: '%s' is not a folder\n", shown(root).c_str());
     return 2;
   }
   FolderCheck check;
@@ -139,9 +140,10 @@ int runCheck(Args args) {
   }
   const std::string tracks = counted(check.tracks.size(), "track");
   if (check.playlistFile.empty()) {
-    std::printf("%s: %s in the player's order (no playlist)\n", root.c_str(), tracks.c_str());
+    std::printf("%s: %s in the player's order (no playlist)\n", shown(root).c_str(), tracks.c_str());
   } else {
-    std::printf("%s: %s in the order of its playlist %s\n", root.c_str(), tracks.c_str(), check.playlistFile.c_str());
+    std::printf("%s: %s in the order of its playlist %s\n", shown(root).c_str(), tracks.c_str(),
+                shown(check.playlistFile).c_str());
   }
   if (!check.tracks.empty()) std::printf("  #    LUFS    dBTP  length  kind               track\n");
   for (std::size_t i = 0; i < check.tracks.size(); ++i) printTrack(i + 1, check.tracks[i]);
