@@ -6,6 +6,7 @@
 #include "vfs/Utf8Path.h"
 #include "vfs/VirtualFileSystem.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -91,7 +92,10 @@ void PlayerApp::startAtChosenFile() {
   }
   // The folder's own playlist leaves it out: it plays first all the same.
   if (auto track = makeTrack(*chosenStartFile, titleOf(*chosenStartFile))) {
-    playlist.insert(playlist.begin(), std::move(*track));
+    // Appended and turned to the front: GCC 12 at -O3 reports a false null
+    // dereference in a vector's insert at the front.
+    playlist.push_back(std::move(*track));
+    std::rotate(playlist.begin(), playlist.end() - 1, playlist.end());
     currentTrack = 0;
   }
 }

@@ -79,7 +79,9 @@ namespace {
 }
 
 void addComponentProblems(std::string_view name, std::vector<std::string>& problems) {
-  const std::string quoted = "\"" + std::string(name) + "\"";
+  // Appended, not added: GCC 12 at -O3 misreads "\"" + std::string(...) as an overlapping copy.
+  std::string quoted(1, '"');
+  quoted.append(name).push_back('"');
   for (const char c : name) {
     if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"|?*\\").find(c) != std::string_view::npos) {
       const std::string shown =
