@@ -97,6 +97,7 @@ unit_time=$(elapsed "$start")
 # --- The player end to end ------------------------------------------------------------
 start=$SECONDS
 bash tests/windows/player_wine_e2e.sh build-windows/larkspin.exe "$linux_build" "$out/e2e"
+bash tests/windows/listener_wine_e2e.sh build-windows/larkspin.exe build-windows/data.pak "$linux_kit" "$out/listener"
 e2e_time=$(elapsed "$start")
 
 # --- The kit renders as on Linux ----------------------------------------------------------
