@@ -12,3 +12,10 @@ function(larkspin_portable_program target)
             -DOBJDUMP=${CMAKE_OBJDUMP} -P ${PROJECT_SOURCE_DIR}/cmake/CheckGlibcFloor.cmake
     VERBATIM)
 endfunction()
+
+# The Windows build's programs, as a disk or a release carries them: no
+# symbols or debugging information, and no link time in the header, so that
+# one commit builds the same bytes.
+function(larkspin_windows_program target)
+  target_link_options(${target} PRIVATE -s "LINKER:--no-insert-timestamp")
+endfunction()

@@ -107,7 +107,11 @@ MprisService::MprisService(const SdBusLibrary& sd, MediaControls& controls, Poll
 MprisService::~MprisService() { loop_.removePollSource(*this); }
 
 bool MprisService::offer() {
-  // Without their start entries: vtable() adds them.
+  // Without their start entries: vtable() adds them. Older sd-bus headers
+  // (systemd 247, the portable build's) end a table with a macro that
+  // leaves fields to their zero default.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
   static const sd_bus_vtable kRoot[] = {
       SD_BUS_METHOD("Raise", "", "", onRootMethod, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Quit", "", "", onRootMethod, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -144,6 +148,7 @@ bool MprisService::offer() {
       SD_BUS_PROPERTY("CanPause", "b", getPlayerProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
       SD_BUS_PROPERTY("CanSeek", "b", getPlayerProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
       SD_BUS_PROPERTY("CanControl", "b", getPlayerProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST), SD_BUS_VTABLE_END};
+#pragma GCC diagnostic pop
 
   rootVtable_ = sd_.vtable(kRoot);
   playerVtable_ = sd_.vtable(kPlayer);

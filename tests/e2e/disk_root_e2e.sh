@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End to end: a disk made by larkspin-kit plays on a machine that has none
-# of the project's libraries. The machine is a minimal Debian 12 root
+# of the project's libraries. The machine is a minimal Debian root (12 unless asked)
 # (debootstrap minbase plus libx11-6, libxext6, libasound2 and
 # libasound2-plugins, and the ALSA setting a desktop's PulseAudio brings),
 # built once and kept outside the work tree, entered with chroot in a
@@ -18,9 +18,16 @@
 # the tracks in the playlist's order, finds the title on the window and in
 # the tray's tip, and sees the link button open the disk's web address.
 #
+# A developer's player reaches the disk with the libraries it needs beyond
+# a desktop's base in lib/; the portable build's player (glibc 2.31, its
+# own libraries linked in) needs none, and must find all it loads in the
+# root.
+#
 # usage: disk_root_e2e.sh KIT PLAYER DATA_PAK OUTDIR
+#   LARKSPIN_DISK_SUITE     the Debian release of the root: bookworm
+#                           (default), bullseye (glibc 2.31) or trixie
 #   LARKSPIN_DISK_ROOT      where the root is kept (default
-#                           /var/cache/larkspin/disk-root-bookworm)
+#                           /var/cache/larkspin/disk-root-SUITE)
 #   LARKSPIN_DEBIAN_MIRROR  the Debian mirror (default: the machine's own
 #                           apt source, else http://deb.debian.org/debian)
 # Exit 0 pass, 1 fail (debootstrap failing too: without the root nothing is
@@ -45,12 +52,14 @@ done
 e2e_scratch
 
 title="Night Songs" web="https://example.org/night-songs" name=night-songs
-root=${LARKSPIN_DISK_ROOT:-/var/cache/larkspin/disk-root-bookworm}
+suite=${LARKSPIN_DISK_SUITE:-bookworm}
+root=${LARKSPIN_DISK_ROOT:-/var/cache/larkspin/disk-root-$suite}
 root_packages=libx11-6,libxext6,libasound2,libasound2-plugins
+[ "$suite" = trixie ] && root_packages=libx11-6,libxext6,libasound2t64,libasound2-plugins
 # The root is built again when this changes.
-root_key="bookworm minbase $root_packages asound.conf-pulse 1"
+root_key="$suite minbase $root_packages asound.conf-pulse 1"
 
-# --- The listener's machine: a minimal Debian 12 root ---------------------------------
+# --- The listener's machine: a minimal Debian root ------------------------------------
 debian_mirror() {
   [ -n "${LARKSPIN_DEBIAN_MIRROR:-}" ] && { echo "$LARKSPIN_DEBIAN_MIRROR"; return; }
   local uri
@@ -76,9 +85,9 @@ ensure_root() {
   rm -rf "${building:?}"
   started=$(date +%s)
   note "building the root with debootstrap from $mirror (about 1.5 minutes, more on a slow mirror)"
-  debootstrap --variant=minbase --include="$root_packages" bookworm "$building" "$mirror" \
+  debootstrap --variant=minbase --include="$root_packages" "$suite" "$building" "$mirror" \
     >"$out/debootstrap.log" 2>&1 ||
-    fail "debootstrap could not build a Debian 12 root from $mirror: $(grep -E '^[EW]:' "$out/debootstrap.log" | tail -1)"
+    fail "debootstrap could not build a Debian $suite root from $mirror: $(grep -E '^[EW]:' "$out/debootstrap.log" | tail -1)"
   # What a desktop's PulseAudio (or PipeWire) adds to ALSA: the default
   # device is the sound server.
   printf 'pcm.!default pulse\nctl.!default pulse\n' >"$building/etc/asound.conf"
@@ -161,15 +170,26 @@ disk=$scratch/disk
 "$kit" disk "$disk" --music "$music" --skin "$maker" --player "$player" --only linux >"$out/disk.out" 2>"$out/disk.log" ||
   fail "larkspin-kit disk failed: $(cat "$out/disk.log")"
 sed 's/^/   /' "$out/disk.out"
-for file in "$name" "$name.m3u" "$name.desktop" README.txt music/electro.s3m music/dawn.ogg lib/libopenmpt.so.0 \
-  lib/libkissfft-float.so.131; do
+# A developer's player comes with lib/; the portable one needs none.
+portable=0
+[ -d "$disk/lib" ] || portable=1
+files=("$name" "$name.m3u" "$name.desktop" README.txt music/electro.s3m music/dawn.ogg)
+[ "$portable" = 1 ] || files+=(lib/libopenmpt.so.0 lib/libkissfft-float.so.131)
+for file in "${files[@]}"; do
   [ -e "$disk/$file" ] || fail "the disk has no $file"
 done
-for base in libc.so.6 libstdc++.so.6 libX11.so.6 libXext.so.6 libasound.so.2; do
-  [ ! -e "$disk/lib/$base" ] || fail "the disk carries $base, which every desktop has"
-done
-note "the disk: $(du -sb "$disk" | cut -f1) bytes, of which lib/ $(du -sb "$disk/lib" | cut -f1)" \
-  "($(find "$disk/lib" -type f | wc -l) libraries)"
+if [ "$portable" = 1 ]; then
+  newest=$(objdump -T "$disk/$name" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -1)
+  [ "$(printf '%s\n2.31\n' "$newest" | sort -V | tail -1)" = 2.31 ] ||
+    fail "the disk's portable player asks for glibc $newest, more than 2.31"
+  note "the disk: $(du -sb "$disk" | cut -f1) bytes, no lib/; its player asks for glibc $newest at most"
+else
+  for base in libc.so.6 libstdc++.so.6 libX11.so.6 libXext.so.6 libasound.so.2; do
+    [ ! -e "$disk/lib/$base" ] || fail "the disk carries $base, which every desktop has"
+  done
+  note "the disk: $(du -sb "$disk" | cut -f1) bytes, of which lib/ $(du -sb "$disk/lib" | cut -f1)" \
+    "($(find "$disk/lib" -type f | wc -l) libraries)"
+fi
 # The player carries exactly the skin the kit packs from the same folder.
 "$kit" skin "$maker" "$scratch/skin.pak" >"$out/skin.out" 2>&1 || fail "larkspin-kit skin failed: $(cat "$out/skin.out")"
 skin_size=$(stat -c %s "$scratch/skin.pak")
@@ -177,21 +197,28 @@ tail -c $(( skin_size + 32 )) "$disk/$name" | head -c "$skin_size" | cmp -s - "$
   fail "the disk's player does not carry the skin"
 "$kit" pak extract "$scratch/skin.pak" "$scratch/skin" >>"$out/kit.log" 2>&1 || fail "the skin cannot be extracted"
 
-# --- The root lacks the libraries; the disk brings them --------------------------------
-cp "$player" "$scratch/plain-player"
-status=0
-in_root --bind "$scratch" /mnt/scratch -- /mnt/scratch/plain-player --version >"$out/plain.log" 2>&1 || status=$?
-[ "$status" = 127 ] && grep -q "error while loading shared libraries: .*: cannot open shared object file" "$out/plain.log" ||
-  fail "the player without its libraries did not fail to load in the root (status $status): $(cat "$out/plain.log")"
-note "in the root the bare player cannot start: $(head -1 "$out/plain.log")"
+# --- The root lacks the libraries; the disk brings them, or needs none -----------------
+if [ "$portable" = 0 ]; then
+  cp "$player" "$scratch/plain-player"
+  status=0
+  in_root --bind "$scratch" /mnt/scratch -- /mnt/scratch/plain-player --version >"$out/plain.log" 2>&1 || status=$?
+  [ "$status" = 127 ] && grep -q "error while loading shared libraries: .*: cannot open shared object file" "$out/plain.log" ||
+    fail "the player without its libraries did not fail to load in the root (status $status): $(cat "$out/plain.log")"
+  note "in the root the bare player cannot start: $(head -1 "$out/plain.log")"
+fi
 in_root --bind "$disk" /mnt/disk -- /lib64/ld-linux-x86-64.so.2 --list "/mnt/disk/$name" >"$out/root-ldd.log" 2>&1 ||
   fail "the loader in the root cannot list the disk's player: $(cat "$out/root-ldd.log")"
 grep -q "not found" "$out/root-ldd.log" && fail "a library is missing in the root: $(grep 'not found' "$out/root-ldd.log")"
-for library in "$disk"/lib/*; do
-  grep -q "$(basename "$library") => /mnt/disk/lib/$(basename "$library") " "$out/root-ldd.log" ||
-    fail "$(basename "$library") is not loaded from the disk's lib/ (see $out/root-ldd.log)"
-done
-note "in the root all $(find "$disk/lib" -type f | wc -l) libraries of the disk load from its lib/"
+if [ "$portable" = 1 ]; then
+  grep -q "/mnt/disk" "$out/root-ldd.log" && fail "the portable player loads from the disk: $(grep /mnt/disk "$out/root-ldd.log")"
+  note "in the root the portable player loads only the root's own: $(awk '/=>/ { printf "%s ", $1 }' "$out/root-ldd.log")"
+else
+  for library in "$disk"/lib/*; do
+    grep -q "$(basename "$library") => /mnt/disk/lib/$(basename "$library") " "$out/root-ldd.log" ||
+      fail "$(basename "$library") is not loaded from the disk's lib/ (see $out/root-ldd.log)"
+  done
+  note "in the root all $(find "$disk/lib" -type f | wc -l) libraries of the disk load from its lib/"
+fi
 
 # --- Playing in the root ---------------------------------------------------------------
 start_display
@@ -246,4 +273,4 @@ note "the link button opens $web"
 
 click 144 27  # close: without a compositor the player ends at once
 wait_exit "a close click"
-echo "PASS (disk in a minimal Debian 12 root)"
+echo "PASS (disk in a minimal Debian $suite root)"
