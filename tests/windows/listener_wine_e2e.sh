@@ -11,6 +11,9 @@
 #              it must at least go on somewhere)
 #   title      a disk titled "Café Nights — Ωmega" shows that title on the
 #              window (_NET_WM_NAME)
+#   disk       a disk the kit makes for Windows, its player started from
+#              another folder: the disk's title on the window, the
+#              playlist's first track heard (not the folder's)
 #   arguments  larkspin.exe FOLDER, TRACK (starts at that track: its pitch),
 #              LIST.m3u written in Windows-1252 naming Café.xm (plays it),
 #              and a missing file: a message box, then exit status 1
@@ -29,7 +32,7 @@ set -u
 player=$(realpath -m "$1") pak=$(realpath -m "$2") kit=$(realpath -m "$3") out=$(realpath -m "$4")
 shift 4
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(frames device title arguments disks scale)
+[ ${#parts[@]} -gt 0 ] || parts=(frames device title disk arguments disks scale)
 mkdir -p "$out" && rm -rf "${out:?}"/*
 
 fail() {
@@ -245,6 +248,30 @@ EOF
   note "title: _NET_WM_NAME is '$shown'"
   shot title
   close title
+}
+
+# --- A disk: made by the kit for Windows, started from another folder ---------------------------
+part_disk() {
+  local music=$out/disk-music disk=$out/disk shown
+  mkdir -p "$music"
+  tone "$music/a.ogg" 440 90
+  tone "$music/b.ogg" 660 90
+  # The list starts with b.ogg: a player that went by the names would
+  # start with a.ogg, whose 90 s outlast the wait for b.ogg's pitch.
+  printf '#EXTM3U\r\nb.ogg\r\na.ogg\r\n' >"$music/night.m3u"
+  "$kit" disk "$disk" --music "$music" --title "Night Songs" --only windows --windows-player "$player" \
+    >"$out/disk.log" 2>&1 || fail "disk: the kit cannot make the disk: $(cat "$out/disk.log")"
+  [ -f "$disk/night-songs.exe" ] && [ ! -e "$disk/night-songs" ] ||
+    fail "disk: not a Windows disk: $(ls "$disk")"
+  local player_saved=$player
+  player=$disk/night-songs.exe
+  start disk
+  player=$player_saved
+  shown=$(xprop -id "$wid" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+  [ "$shown" = "Night Songs" ] || fail "disk: the window is titled '$shown', not 'Night Songs'"
+  note "disk: night-songs.exe started from another folder, titled '$shown'"
+  heard "disk: the playlist's first track, b.ogg" 640 680
+  close disk
 }
 
 # --- Arguments: a folder, a track, a list, a missing file ---------------------------------------
