@@ -108,5 +108,20 @@ cmp "$scratch/linux.wav" "$scratch/windows.wav" ||
   { echo "FAIL: larkspin-kit.exe render differs from the Linux kit's" >&2; exit 1; }
 echo "-- larkspin-kit.exe render equals the Linux kit's: $(stat -c %s "$scratch/linux.wav") bytes, $(basename "$module")"
 
+# --- The kit makes the disk the Linux kit makes -------------------------------------------
+# A title beyond the ANSI code page's reach too: the Windows kit reads its
+# arguments as Unicode.
+mkdir -p "$scratch/music"
+cp "$module" "$scratch/music/"
+title="Café Nights — Ωmega"
+"$linux_kit" disk "$scratch/linux-disk" --music "$scratch/music" --title "$title" --only windows \
+  --windows-player build-windows/larkspin.exe >/dev/null
+wine build-windows/larkspin-kit.exe disk "$(winepath -w "$scratch/windows-disk")" --music "$(winepath -w "$scratch/music")" \
+  --title "$title" --only windows </dev/null >"$scratch/windows-disk.log" 2>&1 ||
+  { echo "FAIL: larkspin-kit.exe disk: $(cat "$scratch/windows-disk.log")" >&2; exit 1; }
+diff -r "$scratch/linux-disk" "$scratch/windows-disk" >&2 ||
+  { echo "FAIL: larkspin-kit.exe made another disk than the Linux kit" >&2; exit 1; }
+echo "-- larkspin-kit.exe disk equals the Linux kit's: $(ls "$scratch/windows-disk" | tr '\n' ' ')"
+
 echo "-- Windows stage: build $build_time, Wine prefix $prefix_time, unit tests $unit_time, e2e $e2e_time;" \
      "all $(elapsed "$stage_start")"

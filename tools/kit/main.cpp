@@ -2,8 +2,14 @@
 #include "KitCommands.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 namespace larkspin::kit {
 namespace {
@@ -36,12 +42,37 @@ void printUsage(std::FILE* out) {
   std::fprintf(out, "\n'larkspin-kit COMMAND --help' describes a command.\n");
 }
 
+#ifdef _WIN32
+// Windows hands main() its arguments in the ANSI code page, which cannot
+// hold every name a maker gives ("Café" comes out as one byte for the é,
+// an Ω not at all). The kit works in UTF-8: it reads them as UTF-16.
+[[nodiscard]] std::vector<std::string> utf8Arguments(int, char**) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; wide && i < count; ++i) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string text(bytes > 0 ? static_cast<size_t>(bytes) : 1u, '\0');
+    if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), bytes, nullptr, nullptr);
+    text.pop_back();  // the terminating zero
+    arguments.push_back(std::move(text));
+  }
+  LocalFree(wide);
+  return arguments;
+}
+#else
+[[nodiscard]] std::vector<std::string> utf8Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+#endif
+
 }  // namespace
 }  // namespace larkspin::kit
 
 int main(int argc, char** argv) {
   using namespace larkspin::kit;
-  const std::vector<std::string_view> all(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = utf8Arguments(argc, argv);
+  const std::vector<std::string_view> all(arguments.begin(), arguments.end());
   if (all.empty()) {
     printUsage(stderr);
     return 2;
