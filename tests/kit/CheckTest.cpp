@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -16,6 +14,7 @@
 #include "MusicFixtures.h"
 #include "music/FolderCheck.h"
 #include "music/TrackNames.h"
+#include "support/ShellRun.h"
 #include "support/TempTree.h"
 
 namespace larkspin::kit {
@@ -28,26 +27,9 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-struct KitRun {
-  std::string out;
-  int status = -1;
-};
+using KitRun = testing::ShellRun;
 
-struct PipeCloser {
-  void operator()(std::FILE* pipe) const noexcept { pclose(pipe); }
-};
-
-KitRun run(const std::string& command) {
-  KitRun result;
-  std::unique_ptr<std::FILE, PipeCloser> pipe(popen((command + " 2>/dev/null").c_str(), "r"));
-  if (!pipe) return result;
-  std::array<char, 4096> buffer{};
-  while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
-    result.out.append(buffer.data(), got);
-  const int status = pclose(pipe.release());
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+KitRun run(const std::string& command) { return testing::runShell(command + " 2>/dev/null"); }
 
 std::string kit(const std::string& command, const std::string& folder) {
   return std::string("'") + LARKSPIN_KIT + "' " + command + " '" + folder + "'";

@@ -19,6 +19,7 @@
 #include "music/DiskLoudness.h"
 #include "music/MeasureTracks.h"
 #include "music/TrackLoudness.h"
+#include "support/ShellRun.h"
 #include "support/TempTree.h"
 
 namespace larkspin::kit {
@@ -32,20 +33,11 @@ struct Reference {
   double truePeakDbtp = 0.0;
 };
 
-struct PipeCloser {
-  void operator()(std::FILE* pipe) const noexcept { pclose(pipe); }
-};
-
 // Everything `command` prints (stdout and stderr); nothing when it fails.
 std::optional<std::string> output(const std::string& command) {
-  std::unique_ptr<std::FILE, PipeCloser> pipe(popen((command + " 2>&1").c_str(), "r"));
-  if (!pipe) return std::nullopt;
-  std::string text;
-  std::array<char, 4096> buffer{};
-  while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
-    text.append(buffer.data(), got);
-  if (pclose(pipe.release()) != 0) return std::nullopt;
-  return text;
+  testing::ShellRun run = testing::runShell(command + " 2>&1");
+  if (run.status != 0) return std::nullopt;
+  return std::move(run.out);
 }
 
 // libebur128 on the 16-bit PCM of a WAV file, fed as it stands.

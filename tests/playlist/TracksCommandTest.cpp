@@ -1,9 +1,8 @@
 // Runs the built larkspin-kit binary (its path comes from the build).
+#include "support/ShellRun.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -13,27 +12,10 @@
 namespace larkspin {
 namespace {
 
-struct KitRun {
-  std::string out;
-  int status = -1;
-};
-
-struct PipeCloser {
-  void operator()(std::FILE* pipe) const noexcept { pclose(pipe); }
-};
+using KitRun = testing::ShellRun;
 
 // Runs `command` through the shell; stdout is captured, stderr discarded.
-KitRun run(const std::string& command) {
-  KitRun result;
-  std::FILE* raw = popen((command + " 2>/dev/null").c_str(), "r");
-  if (raw == nullptr) return result;
-  std::unique_ptr<std::FILE, PipeCloser> pipe(raw);
-  std::array<char, 4096> buffer{};
-  while (const size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) result.out.append(buffer.data(), got);
-  const int status = pclose(pipe.release());
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+KitRun run(const std::string& command) { return testing::runShell(command + " 2>/dev/null"); }
 
 std::string kit() { return std::string("'") + LARKSPIN_KIT_PATH + "'"; }
 
