@@ -130,8 +130,9 @@ wait_for 200 "$tray_pid" has_window '"panel": ("panel" "trayer")' || skip "traye
 
 # --- The music: real, short, silent and broken files, and one M3U entry for
 # a file that is not there. Each quiet entry sits between two that sound and
-# is silent for less than a half-second step, so that no entry, pause or
-# stop can make a second of silence. -----------------------------------------------------
+# is silent for well under a half-second step: a seek back and a previous key
+# may land on the same silent entry twice running (it plays out and the player
+# steps forward again), and even that must stay under a second of silence. ----------
 music=$scratch/music
 mkdir -p "$music/modules" "$music/made"
 cp "${modules[@]}" "$music/modules/"
@@ -141,7 +142,7 @@ cp "${modules[@]}" "$music/modules/"
     sox -n -r 44100 -c 2 "$scratch/mp3-source.wav" synth 5 sine 660 vol 0.5 &&
     lame --quiet -b 128 "$scratch/mp3-source.wav" "$music/made/tone.mp3" &&
     sox -n -r 44100 -c 2 "$music/made/short.wav" synth 0.3 sine 880 vol 0.5 &&
-    sox -n -r 44100 -c 2 -b 16 "$music/made/silent.wav" trim 0 0.4
+    sox -n -r 44100 -c 2 -b 16 "$music/made/silent.wav" trim 0 0.2
 } >"$out/sox.log" 2>&1 || skip "sox or lame could not make the fixtures (see $out/sox.log)"
 head -c 60000 /dev/urandom >"$music/made/random.xm"
 : >"$music/made/zero.mod"
@@ -160,10 +161,15 @@ note "music: $entries entries in disk.m3u, ${#quiet[@]} of them broken, silent, 
 
 # --- The player ----------------------------------------------------------------------
 # The sound monitor is recorded from before the player starts; every time in
-# the action log is seconds since then.
-parec -d cap.monitor --rate=8000 --channels=1 --format=s16le >"$out/sound.raw" 2>"$out/parec.log" &
+# the action log is seconds since the recording's first sample, so that an
+# action and what it did to the sound line up. The recorder takes up to a
+# second or so to connect: the clock is set from the first samples written,
+# which a short record latency makes arrive within tens of milliseconds.
+parec --latency-msec=20 -d cap.monitor --rate=8000 --channels=1 --format=s16le \
+  >"$out/sound.raw" 2>"$out/parec.log" &
 rec_pid=$!
-t0=$(date +%s.%N)
+wait_for 200 "$rec_pid" test -s "$out/sound.raw" || skip "parec recorded nothing (see $out/parec.log)"
+t0=$(awk -v t="$(date +%s.%N)" -v b="$(stat -c %s "$out/sound.raw")" 'BEGIN { printf "%.3f", t - b / 16000 }')
 now() { awk -v t0="$t0" -v t="$(date +%s.%N)" 'BEGIN { printf "%.2f", t - t0 }'; }
 act() { echo "$(now) $*" >>"$out/actions.log"; }
 
