@@ -11,8 +11,9 @@
 #              it must at least go on somewhere)
 #   title      a disk titled "Café Nights — Ωmega" shows that title on the
 #              window (_NET_WM_NAME)
-#   disk       a disk the kit makes for Windows, its player started from
-#              another folder: the disk's title on the window, the
+#   disk       a disk the kit makes for Windows from the maker's cover, its
+#              player started from another folder: the maker's cover on the
+#              screen (static pixels), the disk's title on the window, the
 #              playlist's first track heard (not the folder's)
 #   arguments  larkspin.exe FOLDER, TRACK (starts at that track: its pitch),
 #              LIST.m3u written in Windows-1252 naming Café.xm (plays it),
@@ -41,6 +42,8 @@ fail() {
   exit 1
 }
 note() { echo "-- $*"; }
+# shellcheck source=../support/skin_pixels.sh
+. "$(dirname "$0")/../support/skin_pixels.sh"
 helper_pids=() player_pids=() rec_pid=
 cleanup() {
   for pid in "${player_pids[@]}" $rec_pid "${helper_pids[@]}"; do kill "$pid" 2>/dev/null; done
@@ -252,17 +255,31 @@ EOF
 
 # --- A disk: made by the kit for Windows, started from another folder ---------------------------
 part_disk() {
-  local music=$out/disk-music disk=$out/disk shown
-  mkdir -p "$music"
+  local music=$out/disk-music disk=$out/disk maker=$out/disk-maker shown
+  mkdir -p "$music" "$maker"
   tone "$music/a.ogg" 440 90
   tone "$music/b.ogg" 660 90
   # The list starts with b.ogg: a player that went by the names would
   # start with a.ogg, whose 90 s outlast the wait for b.ogg's pitch.
   printf '#EXTM3U\r\nb.ogg\r\na.ogg\r\n' >"$music/night.m3u"
-  "$kit" disk "$disk" --music "$music" --title "Night Songs" --only windows --windows-player "$player" \
-    >"$out/disk.log" 2>&1 || fail "disk: the kit cannot make the disk: $(cat "$out/disk.log")"
+  # The maker's cover: the shipped one recoloured (ImageMagick keeps a TGA's
+  # bottom-up rows unless told to orient them).
+  "$kit" pak extract "$pak" "$out/disk-shipped" >"$out/disk-kit.log" 2>&1 || fail "disk: the kit cannot extract $pak"
+  convert "$out/disk-shipped/cover.tga" -auto-orient -modulate 100,130,160 "PNG32:$maker/cover.png" ||
+    fail "disk: ImageMagick cannot make the maker's cover"
+  "$kit" disk "$disk" --music "$music" --skin "$maker" --title "Night Songs" --only windows \
+    --windows-player "$player" >"$out/disk.log" 2>&1 || fail "disk: the kit cannot make the disk: $(cat "$out/disk.log")"
   [ -f "$disk/night-songs.exe" ] && [ ! -e "$disk/night-songs" ] ||
     fail "disk: not a Windows disk: $(ls "$disk")"
+  # The static pixels of the maker's cover as the kit packs it, and of the
+  # shipped one: the screen must show the first and not the second.
+  "$kit" skin "$maker" "$out/disk-skin.pak" >>"$out/disk-kit.log" 2>&1 &&
+    "$kit" pak extract "$out/disk-skin.pak" "$out/disk-skin" >>"$out/disk-kit.log" 2>&1 ||
+    fail "disk: the kit cannot pack the maker's skin: $(cat "$out/disk-kit.log")"
+  local datamap=$out/disk-shipped/coverdata.tga covered shipped
+  covered=$(samples "$out/disk-skin/cover.tga" "$datamap" "$cover_avoid" "$rest_x $rest_y")
+  shipped=$(samples "$out/disk-shipped/cover.tga" "$datamap" "$cover_avoid" "$rest_x $rest_y")
+  [ "$(wc -l <<<"$covered")" -ge 8 ] || fail "disk: fewer than 8 static pixels on the maker's cover"
   local player_saved=$player
   player=$disk/night-songs.exe
   start disk
@@ -270,6 +287,18 @@ part_disk() {
   shown=$(xprop -id "$wid" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
   [ "$shown" = "Night Songs" ] || fail "disk: the window is titled '$shown', not 'Night Songs'"
   note "disk: night-songs.exe started from another folder, titled '$shown'"
+  # The intro logo comes first; the cover follows within seconds.
+  xdotool mousemove $((wx + rest_x)) $((wy + rest_y))
+  local bad=unseen
+  for _ in $(seq 60); do
+    shot disk-cover
+    bad=$(wx=0 wy=0 mismatches "$out/disk-cover.png" "$covered")
+    [ -z "$bad" ] && break
+    sleep 0.5
+  done
+  [ -z "$bad" ] || fail "disk: the maker's cover never showed (see $out/disk-cover.png): $(head -3 <<<"$bad")"
+  [ -n "$(wx=0 wy=0 mismatches "$out/disk-cover.png" "$shipped")" ] || fail "disk: the screen shows the shipped cover"
+  note "disk: the maker's cover shows ($(wc -l <<<"$covered") static pixels match it, the shipped cover's do not)"
   heard "disk: the playlist's first track, b.ogg" 640 680
   close disk
 }
