@@ -36,6 +36,9 @@ find_package(Threads REQUIRED)
 # compile and link flags (pkg-config --static). The C++ runtime is linked
 # statically by the programs themselves, never through a library's flags.
 function(larkspin_static_package name module)
+  # Looked up anew at every configure: the prefix moves when the script's
+  # recipes change, and pkg-config's cached answer would keep the old one.
+  unset(__pkg_config_checked_${name} CACHE)
   pkg_check_modules(${name} REQUIRED ${module})
   set(flags ${${name}_STATIC_LDFLAGS})
   list(REMOVE_ITEM flags -lstdc++ -lgcc_s)

@@ -23,8 +23,8 @@ packages=(
   ffmpeg
   # a minimal Debian root in which a disk must play (tests/e2e/disk_root_e2e.sh)
   debootstrap
-  # the release archives
-  zip
+  # the release archives, and unpacking them to look inside
+  zip unzip
   # end-to-end: a display, sound, and tools to drive and observe them
   xvfb xdotool x11-utils imagemagick xcompmgr trayer xdg-utils
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils

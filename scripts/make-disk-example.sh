@@ -12,11 +12,13 @@
 #   FOLDER/night-songs/  the disk: larkspin-kit disk
 #
 # usage: bash scripts/make-disk-example.sh [FOLDER]   (default build/disk-example)
-# Needs build/larkspin-kit and build/larkspin (cmake --build --preset default).
+# Needs build/larkspin-kit and build/larkspin (cmake --build --preset default);
+# LARKSPIN_BUILD=DIR takes them from another build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-kit=build/larkspin-kit
-out=${1:-build/disk-example}
+build=${LARKSPIN_BUILD:-build}
+kit=$build/larkspin-kit
+out=${1:-$build/disk-example}
 rm -rf "$out/skin" "$out/night-songs" "$out/shipped"
 mkdir -p "$out/skin"
 bash scripts/make-demo.sh "$out/music" >/dev/null
@@ -25,7 +27,7 @@ printf '#EXTM3U\n#EXTINF:0,Stars\nstars.s3m\n#EXTINF:0,Chime\nstreams/chime.ogg\
 
 # The shipped pictures, as TGA files; ImageMagick turns them the right way
 # up only when asked (-auto-orient).
-"$kit" pak extract build/data.pak "$out/shipped"
+"$kit" pak extract "$build/data.pak" "$out/shipped"
 
 # paint_title PICTURE: the shipped cover or its lit twin, recoloured, with
 # the title over the sleeve's and the deck's.

@@ -218,10 +218,20 @@ build_libebur128() {
 
 # The prefix's key: what every library's build depends on (how a source is
 # fetched does not change what is built from it).
+# The Linux libraries name their sources as deps/PACKAGE/... rather than by
+# this machine's cache folder (assert and error messages carry __FILE__), so
+# that a release built elsewhere holds the same bytes. (The Windows prefix
+# predates this; mapping its paths too means building it anew.)
+map_paths=no
+[ "$target" = linux ] && map_paths=yes
 key="$({ echo "$target $compiler_id $sysroot"; cat "$toolchain"; declare -f cmake_build autotools_build;
-         echo "$CFLAGS $link_flags"; } | sha256sum | cut -c1-16)"
+         echo "$CFLAGS $link_flags"; [ "$map_paths" = no ] || echo "source paths mapped"; } | sha256sum | cut -c1-16)"
 prefix="$cache_root/static-deps/$target-$key"
 work="$cache_root/static-deps/work-$target-$key"
+if [ "$map_paths" = yes ]; then
+  path_maps="-ffile-prefix-map=$work/src=deps -ffile-prefix-map=$work/build=deps-build"
+  CFLAGS+=" $path_maps" CXXFLAGS+=" $path_maps"
+fi
 mkdir -p "$prefix/.done"
 exec 9>"$prefix.lock"
 flock -w 3600 9 || { echo "static-deps: another run has held $prefix.lock for an hour" >&2; exit 1; }

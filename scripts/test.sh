@@ -2,9 +2,10 @@
 # Builds everything with warnings as errors and runs every test: the normal
 # build, the Windows build under Wine, a Release (-O3) build of the programs
 # that only has to compile cleanly (the optimiser finds warnings the normal
-# build does not), the fuzz targets over their seed corpora, the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and a two-minute
-# soak of the player under them.
+# build does not), the disk's portable Linux player in Debian 11 and 13
+# roots, the release archives built twice, the fuzz targets over their seed
+# corpora, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a two-minute soak of the player under them.
 #
 # A skipped test fails the run unless tests/allowed-skips.txt names it: CTest
 # counts a skip as a pass. Each stage's wall time is printed at the end, and
@@ -51,6 +52,14 @@ stage "windows: build and tests" bash scripts/windows-test.sh build
 
 # The programs only, as a user's build makes them: no tests, no benchmarks.
 stage "release (-O3): build" bash -c 'cmake --preset release && cmake --build --preset release'
+
+# The disk's Linux player as it ships (glibc 2.31, its libraries linked in),
+# made into a disk by the portable kit and played in Debian 11 and 13 roots.
+stage "portable: build and disk roots" bash scripts/portable-test.sh build
+
+# The release a disk maker downloads, built twice: the same bytes, and what
+# it holds makes a disk.
+stage "release: twice, same bytes" bash scripts/release-test.sh
 
 stage "fuzz: build and seeds" bash scripts/fuzz-smoke.sh
 
