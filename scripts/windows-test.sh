@@ -109,19 +109,39 @@ cmp "$scratch/linux.wav" "$scratch/windows.wav" ||
 echo "-- larkspin-kit.exe render equals the Linux kit's: $(stat -c %s "$scratch/linux.wav") bytes, $(basename "$module")"
 
 # --- The kit makes the disk the Linux kit makes -------------------------------------------
-# A title beyond the ANSI code page's reach too: the Windows kit reads its
-# arguments as Unicode.
-mkdir -p "$scratch/music"
+# From the same pictures (the shipped cover recoloured) and music; a title
+# beyond the ANSI code page's reach too: the Windows kit reads its arguments
+# as Unicode. Then the Windows kit's disk plays under Wine.
+mkdir -p "$scratch/music" "$scratch/pictures"
 cp "$module" "$scratch/music/"
+"$linux_kit" pak extract build-windows/data.pak "$scratch/shipped" >/dev/null
+convert "$scratch/shipped/cover.tga" -auto-orient -modulate 100,130,160 "PNG32:$scratch/pictures/cover.png"
 title="Café Nights — Ωmega"
-"$linux_kit" disk "$scratch/linux-disk" --music "$scratch/music" --title "$title" --only windows \
-  --windows-player build-windows/larkspin.exe >/dev/null
+"$linux_kit" disk "$scratch/linux-disk" --music "$scratch/music" --skin "$scratch/pictures" --title "$title" \
+  --only windows --windows-player build-windows/larkspin.exe >/dev/null
 wine build-windows/larkspin-kit.exe disk "$(winepath -w "$scratch/windows-disk")" --music "$(winepath -w "$scratch/music")" \
-  --title "$title" --only windows </dev/null >"$scratch/windows-disk.log" 2>&1 ||
+  --skin "$(winepath -w "$scratch/pictures")" --title "$title" --only windows </dev/null >"$scratch/windows-disk.log" 2>&1 ||
   { echo "FAIL: larkspin-kit.exe disk: $(cat "$scratch/windows-disk.log")" >&2; exit 1; }
 diff -r "$scratch/linux-disk" "$scratch/windows-disk" >&2 ||
   { echo "FAIL: larkspin-kit.exe made another disk than the Linux kit" >&2; exit 1; }
 echo "-- larkspin-kit.exe disk equals the Linux kit's: $(ls "$scratch/windows-disk" | tr '\n' ' ')"
+disk_player=$(echo "$scratch"/windows-disk/*.exe)
+(cd "$scratch" && exec wine "$disk_player") </dev/null >"$out/windows-disk-player.log" 2>&1 &
+disk_pid=$!
+for _ in $(seq 300); do
+  xdotool search --onlyvisible --pid "$disk_pid" >/dev/null 2>&1 && break
+  kill -0 "$disk_pid" 2>/dev/null || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --pid "$disk_pid" >/dev/null 2>&1 ||
+  { echo "FAIL: the Windows kit's disk player showed no window" >&2; kill "$disk_pid" 2>/dev/null; exit 1; }
+sleep 2
+timeout -s INT 3 parec -d cap.monitor --file-format=wav "$scratch/windows-disk.wav" 2>/dev/null || true
+kill "$disk_pid" 2>/dev/null; wait "$disk_pid" 2>/dev/null || true
+disk_rms=$(sox "$scratch/windows-disk.wav" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')
+awk -v r="$disk_rms" 'BEGIN { exit !(r != "" && r > 0.02) }' ||
+  { echo "FAIL: the Windows kit's disk player was not heard (RMS ${disk_rms:-none})" >&2; exit 1; }
+echo "-- the Windows kit's disk plays under Wine: $(basename "$disk_player"), RMS $disk_rms"
 
 echo "-- Windows stage: build $build_time, Wine prefix $prefix_time, unit tests $unit_time, e2e $e2e_time;" \
      "all $(elapsed "$stage_start")"
