@@ -81,7 +81,10 @@ StatusNotifierItem::StatusNotifierItem(SessionBus& bus, MediaControls& controls,
 StatusNotifierItem::~StatusNotifierItem() { session_.removeClient(*this); }
 
 bool StatusNotifierItem::offer() {
-  // Without its start entry: vtable() adds it.
+  // Without its start entry: vtable() adds it. Older sd-bus headers (the
+  // portable build's) leave the end entry's newer fields to their defaults.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
   static const sd_bus_vtable kItem[] = {
       SD_BUS_PROPERTY("Category", "s", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
       SD_BUS_PROPERTY("Id", "s", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
@@ -109,6 +112,7 @@ bool StatusNotifierItem::offer() {
       SD_BUS_SIGNAL("NewToolTip", "", 0),
       SD_BUS_SIGNAL("NewStatus", "s", 0),
       SD_BUS_VTABLE_END};
+#pragma GCC diagnostic pop
   vtable_ = sd_.vtable(kItem);
   sd_bus* bus = session_.bus();
   sd_bus_slot* slot = nullptr;

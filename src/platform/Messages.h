@@ -35,8 +35,8 @@ enum class Message : uint32_t {
   Create = 0x0001,       // WM_CREATE, sent inside createWindow
   Destroy = 0x0002,      // WM_DESTROY, sent inside destroyWindow
   Close = 0x0010,        // WM_CLOSE, the window manager's close request
-  ContextMenu = 0x007B,  // WM_CONTEXTMENU, the menu asked for at a screen position
   SetCursor = 0x0020,    // WM_SETCURSOR, pointer moved over the window (not while captured)
+  ContextMenu = 0x007B,  // WM_CONTEXTMENU, the menu asked for at a screen position
   KeyDown = 0x0100,      // WM_KEYDOWN
   KeyUp = 0x0101,        // WM_KEYUP
   Command = 0x0111,      // WM_COMMAND, a menu item chosen

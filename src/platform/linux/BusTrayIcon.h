@@ -19,7 +19,7 @@ class BusTrayIcon {
   // What the desktop's host asks of the icon, and what it did with it.
   class Listener {
    public:
-    // A primary click (the spec's tray click).
+    // A primary click: as a click on the XEmbed icon, it hides or restores.
     virtual void onTrayActivate() = 0;
     // The wheel over the icon: vertical rotation, kWheelDelta a notch,
     // positive away from the user.
