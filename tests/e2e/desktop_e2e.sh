@@ -40,7 +40,7 @@ for tool in Xvfb xdotool xwininfo import convert compare od awk pulseaudio pactl
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 case $mode in
-sni | media) for tool in dbus-daemon playerctl busctl trayer; do command -v $tool >/dev/null || skip "$tool is not installed"; done
+sni | media) for tool in dbus-daemon dbus-send playerctl trayer; do command -v $tool >/dev/null || skip "$tool is not installed"; done
   [ -x "$watcher" ] || fail "no watcher at $watcher" ;;
 scale2) command -v trayer >/dev/null || skip "trayer is not installed" ;;
 xft-dpi) command -v xrdb >/dev/null || skip "xrdb is not installed (package x11-xserver-utils)" ;;
@@ -104,6 +104,8 @@ sni)
   tip=$(wait_line "$out/watcher.log" '^tooltip ' "the host read no tooltip")
   [ "$tip" = "tooltip Larkspin[one]|https://larkspin.example.org/larkspin" ] || fail "the tooltip reads '${tip#tooltip }'"
   note "its tooltip: ${tip#tooltip }"
+  title=$(wait_line "$out/watcher.log" '^title ' "the host read no title")
+  [ "$title" = "title Larkspin[one]" ] || fail "the title reads '${title#title }'"
   wait_line "$out/watcher.log" '^pixmap 64x64' "the host read no 64-pixel icon" >/dev/null
   for side in 22 32 64; do
     read -r _ size bytes opaque < <(grep "^pixmap ${side}x$side " "$out/watcher.log")
@@ -114,25 +116,26 @@ sni)
   done
   note "its icons: $(grep -c '^pixmap' "$out/watcher.log") sizes, 22, 32 and 64 among them, all drawn"
   wait_no_icon "the XEmbed icon went when the watcher took the item"
-  # item METHOD SIGNATURE ARGUMENT...: a host's call on the item.
-  item() { busctl --user call "$name" /StatusNotifierItem org.kde.StatusNotifierItem "$1" "$2" -- "${@:3}" \
-    >>"$out/busctl.log" 2>&1 || fail "busctl call $* failed (see $out/busctl.log)"; }
-  item Activate ii 0 0
+  # item METHOD ARGUMENT...: a host's call on the item (dbus-send's typed
+  # arguments, int32:0), answered before it returns.
+  item() { dbus-send --session --print-reply --dest="$name" /StatusNotifierItem "org.kde.StatusNotifierItem.$1" \
+    "${@:2}" >>"$out/dbus-send.log" 2>&1 || fail "dbus-send $* failed (see $out/dbus-send.log)"; }
+  item Activate int32:0 int32:0
   wait_map_state IsUnMapped "Activate"
   wait_sound loud "the music goes on while the window is hidden" >/dev/null
-  item Activate ii 0 0
+  item Activate int32:0 int32:0
   wait_map_state IsViewable "Activate again"
   p() { playerctl --player=larkspin "$@" 2>>"$out/playerctl.log"; }
-  item SecondaryActivate ii 0 0
+  item SecondaryActivate int32:0 int32:0
   for _ in $(seq 100); do [ "$(p status)" = Paused ] && break; sleep 0.1; done
   [ "$(p status)" = Paused ] || fail "SecondaryActivate: the player is $(p status)"
   note "SecondaryActivate: Paused"
-  item SecondaryActivate ii 0 0
-  item Scroll is -360 vertical
+  item SecondaryActivate int32:0 int32:0
+  item Scroll int32:-360 string:vertical
   for _ in $(seq 100); do [ "$(p volume)" = 0.700000 ] && break; sleep 0.1; done
   [ "$(p volume)" = 0.700000 ] || fail "three notches down: the volume is $(p volume), not 0.7"
   note "Scroll three notches down: volume $(p volume)"
-  item ContextMenu ii 200 300
+  item ContextMenu int32:200 int32:300
   read -r mx my < <(find_window larkspin-menu "no menu after ContextMenu")
   [ "$mx" = 200 ] && [ "$my" = 300 ] || fail "ContextMenu at 200,300 opened the menu at $mx,$my"
   note "ContextMenu opened the menu at $mx,$my"
@@ -141,7 +144,7 @@ sni)
   for _ in $(seq 100); do xwininfo -root -tree | grep -q '"larkspin-menu"' || break; sleep 0.1; done
   # Hidden in the bus's tray, which then goes: the window comes back, and
   # the XEmbed tray takes the icon again.
-  item Activate ii 0 0
+  item Activate int32:0 int32:0
   wait_map_state IsUnMapped "Activate once more"
   kill "$other_pid"; wait "$other_pid" 2>/dev/null; other_pid=
   wait_map_state IsViewable "the watcher went away while the window was hidden"
