@@ -36,8 +36,10 @@ packages=(
   wine wine64 libwine libxrender1 libxcomposite1 libxrandr2 libxi6 libxcursor1
   libpulse0 icoutils
   # the desktop: a private session bus and an MPRIS client, a tray that
-  # offers an ARGB visual, and the install tree's validators
+  # offers an ARGB visual, and the install tree's validators; a Wayland
+  # session (weston with XWayland) and xrdb for a HiDPI desktop's Xft.dpi
   dbus-daemon dbus-bin playerctl tint2 desktop-file-utils appstream man-db
+  weston xwayland x11-xserver-utils
 )
 
 SUDO=""

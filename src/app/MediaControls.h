@@ -23,6 +23,9 @@ struct MediaState {
   bool canSeek = false;           // a track is loaded and its length is known
   uint32_t trackIndex = 0;        // the current track's place in the list
   std::string title;              // the current track's title, as the ticker shows it (UTF-8 where the name was)
+  std::string album;              // the disk's title
+  std::string artUrl;             // a file:// address of the disk's cover as a picture; empty for none
+  std::string url;                // a file:// address of the current track's file; empty for none
   double lengthSeconds = -1.0;    // negative when unknown
   double positionSeconds = -1.0;  // negative when unknown
   uint32_t volume = 0;            // the master volume 0..100

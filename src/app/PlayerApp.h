@@ -156,6 +156,8 @@ class PlayerApp {
   // Ends the player with sound and picture fading out together from the
   // scene it shows (another disk started); at once where no fade shows.
   void fadeOutAndQuit();
+  // The folder the tracks' paths are relative to (see the constructor).
+  [[nodiscard]] const std::string& musicFolder() const { return musicFolder_; }
 
   // Keys and scene fades (KeyHandling.cpp).
   void handleKeyDown(uint32_t key);

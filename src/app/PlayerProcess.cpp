@@ -10,6 +10,8 @@
 #include "vfs/VirtualFileSystem.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -47,6 +49,13 @@ void endSound(AudioEngine& audio, ChannelHandle channel) {
   (void)audio.stop(channel);
 }
 
+// Where the desktop's media widget finds the cover's picture: the user's
+// own runtime folder (XDG_RUNTIME_DIR), private and emptied at log-out.
+[[nodiscard]] std::filesystem::path userRuntimeFolder() {
+  const char* folder = std::getenv("XDG_RUNTIME_DIR");
+  return folder != nullptr ? std::filesystem::path(folder) : std::filesystem::path();
+}
+
 [[nodiscard]] int runApp(const PlayerProcessSetup& setup, VirtualFileSystem& files) {
   const auto relay = std::make_shared<TrackEndRelay>(setup.platform);
   (void)setup.audio.setEndListener(relay->listener());
@@ -54,7 +63,7 @@ void endSound(AudioEngine& audio, ChannelHandle channel) {
   app.chosenPlaylist = setup.playlistFile;
   app.chosenStartFile = setup.startFile;
   const auto attachment = relay->attach(app);
-  PlayerMediaControls controls(app, setup.audio);
+  PlayerMediaControls controls(app, setup.audio, userRuntimeFolder());
   std::unique_ptr<MediaRemote> remote = setup.mediaRemote ? setup.mediaRemote(controls) : nullptr;
   const RunResult result = app.run();
   remote.reset();

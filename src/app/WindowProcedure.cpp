@@ -53,6 +53,7 @@ intptr_t PlayerApp::windowProc(Message message, uintptr_t wParam, intptr_t lPara
     case Message::LButtonDown: onPress(); break;
     case Message::LButtonUp: onRelease(lParam); break;
     case Message::RButtonUp: showPlayerMenu(platform_.pointerPosition()); break;
+    case Message::ContextMenu: showPlayerMenu({pointParamX(lParam), pointParamY(lParam)}); return 0;
     case Message::MouseWheel: handleWheel(wheelRotation(wParam)); return 0;
     case Message::Command: runMenuChoice(static_cast<uint32_t>(wParam)); return 0;
     case Message::TrayNotify: onTrayNotify(lParam); return 1;

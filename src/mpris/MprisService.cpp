@@ -23,8 +23,6 @@ constexpr auto kLookInterval = 100ms;
 // A position further than this from where playing on would have taken it
 // is a seek, announced with Seeked.
 constexpr double kSeekThresholdSeconds = 1.0;
-// Bus messages handled in one pass at most, so the frames keep coming.
-constexpr int kMessagesPerPass = 64;
 // RequestName's answers that make us the name's owner.
 constexpr uint32_t kPrimaryOwner = 1;
 constexpr uint32_t kAlreadyOwner = 4;
@@ -56,6 +54,13 @@ int appendEntry(const SdBusLibrary& sd, sd_bus_message* reply, const char* key, 
   return r;
 }
 
+// A text entry, left out when there is no text.
+int appendText(const SdBusLibrary& sd, sd_bus_message* reply, const char* key, std::string_view text) {
+  if (text.empty()) return 0;
+  const std::string clean = busText(text);
+  return appendEntry(sd, reply, key, "s", clean.c_str());
+}
+
 int appendMetadata(const SdBusLibrary& sd, sd_bus_message* reply, const MediaState& state) {
   int r = sd.sd_bus_message_open_container(reply, 'a', "{sv}");
   if (r < 0) return r;
@@ -69,42 +74,41 @@ int appendMetadata(const SdBusLibrary& sd, sd_bus_message* reply, const MediaSta
     if (r >= 0 && state.lengthSeconds > 0.0) {
       r = appendEntry(sd, reply, "mpris:length", "x", microseconds(state.lengthSeconds));
     }
+    if (r >= 0) r = appendText(sd, reply, "xesam:url", state.url);
   }
+  // The disk and its cover stand whether a track plays or not.
+  if (r >= 0) r = appendText(sd, reply, "xesam:album", state.album);
+  if (r >= 0) r = appendText(sd, reply, "mpris:artUrl", state.artUrl);
   if (r >= 0) r = sd.sd_bus_message_close_container(reply);
   return r;
 }
 
 [[nodiscard]] bool sameMetadata(const MediaState& a, const MediaState& b) {
-  return a.hasTracks == b.hasTracks && a.trackIndex == b.trackIndex && a.title == b.title &&
-         microseconds(a.lengthSeconds) == microseconds(b.lengthSeconds);
+  return a.hasTracks == b.hasTracks && a.trackIndex == b.trackIndex && a.title == b.title && a.album == b.album &&
+         a.artUrl == b.artUrl && a.url == b.url && microseconds(a.lengthSeconds) == microseconds(b.lengthSeconds);
 }
 
 }  // namespace
 
-std::unique_ptr<MprisService> MprisService::open(const SdBusLibrary& sd, MediaControls& controls, PollLoop& loop,
+std::unique_ptr<MprisService> MprisService::open(SessionBus& bus, MediaControls& controls,
                                                  std::string desktopEntry) {
-  sd_bus* raw = nullptr;
-  if (sd.sd_bus_open_user(&raw) < 0) return nullptr;
-  BusPtr bus = ownBus(sd, raw);
-  std::unique_ptr<MprisService> service(
-      new MprisService(sd, controls, loop, std::move(bus), std::move(desktopEntry)));
+  if (!bus.connected()) return nullptr;
+  std::unique_ptr<MprisService> service(new MprisService(bus, controls, std::move(desktopEntry)));
   if (!service->offer()) return nullptr;
-  loop.addPollSource(*service);
+  bus.addClient(*service);
   return service;
 }
 
-MprisService::MprisService(const SdBusLibrary& sd, MediaControls& controls, PollLoop& loop, BusPtr bus,
-                           std::string desktopEntry)
-    : sd_(sd),
+MprisService::MprisService(SessionBus& bus, MediaControls& controls, std::string desktopEntry)
+    : session_(bus),
+      sd_(bus.sd()),
       controls_(controls),
-      loop_(loop),
-      bus_(std::move(bus)),
       desktopEntry_(std::move(desktopEntry)),
-      rootObject_(ownSlot(sd, nullptr)),
-      playerObject_(ownSlot(sd, nullptr)),
-      nameRequest_(ownSlot(sd, nullptr)) {}
+      rootObject_(ownSlot(sd_, nullptr)),
+      playerObject_(ownSlot(sd_, nullptr)),
+      nameRequest_(ownSlot(sd_, nullptr)) {}
 
-MprisService::~MprisService() { loop_.removePollSource(*this); }
+MprisService::~MprisService() { session_.removeClient(*this); }
 
 bool MprisService::offer() {
   // Without their start entries: vtable() adds them. Older sd-bus headers
@@ -154,7 +158,7 @@ bool MprisService::offer() {
   playerVtable_ = sd_.vtable(kPlayer);
   const auto add = [this](const char* interface, const std::vector<sd_bus_vtable>& vtable, SlotPtr& object) {
     sd_bus_slot* slot = nullptr;
-    if (sd_.sd_bus_add_object_vtable(bus_.get(), &slot, kObjectPath, interface, vtable.data(), this) < 0) return false;
+    if (sd_.sd_bus_add_object_vtable(session_.bus(), &slot, kObjectPath, interface, vtable.data(), this) < 0) return false;
     object.reset(slot);
     return true;
   };
@@ -168,7 +172,7 @@ bool MprisService::offer() {
 void MprisService::requestName(const std::string& name) {
   sd_bus_slot* slot = nullptr;
   // Without SD_BUS_NAME_QUEUE a name that is taken is refused at once.
-  if (sd_.sd_bus_request_name_async(bus_.get(), &slot, name.c_str(), 0, onNameReply, this) >= 0) {
+  if (sd_.sd_bus_request_name_async(session_.bus(), &slot, name.c_str(), 0, onNameReply, this) >= 0) {
     nameRequest_.reset(slot);
     busName_.clear();
     requestedName_ = name;
@@ -192,51 +196,17 @@ int MprisService::onNameReply(sd_bus_message* reply, void* userdata, sd_bus_erro
   return 0;
 }
 
-PollSource::Request MprisService::pollRequest() {
-  if (!bus_) return {};
-  const int descriptor = sd_.sd_bus_get_fd(bus_.get());
-  const int events = sd_.sd_bus_get_events(bus_.get());
-  if (descriptor < 0 || events < 0) return {};
-  return {descriptor, static_cast<short>(events)};
-}
-
-// The bus has work without its descriptor being ready when it holds
-// messages already read, or a time-out (a call's reply) has passed.
-bool MprisService::busWorkDue() const {
-  uint64_t deadline = 0;
-  if (sd_.sd_bus_get_timeout(bus_.get(), &deadline) < 0) return true;
-  if (deadline == UINT64_MAX) return false;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const auto nowUs = static_cast<uint64_t>(now.tv_sec) * 1'000'000u + static_cast<uint64_t>(now.tv_nsec) / 1'000u;
-  return deadline <= nowUs;
-}
-
-void MprisService::dispatch(bool descriptorReady) {
-  if (!bus_) return;
-  // Most passes are frame ticks with nothing on the bus: they skip the read.
-  const int passes = descriptorReady || busWorkDue() ? kMessagesPerPass : 0;
-  for (int handled = 0; handled < passes; ++handled) {
-    const int r = sd_.sd_bus_process(bus_.get(), nullptr);
-    if (r < 0) {
-      // The bus went away: the player goes on without it.
-      disconnect();
-      return;
-    }
-    if (r == 0) break;
-  }
+void MprisService::afterPass() {
   const Clock::time_point now = Clock::now();
   if (now < nextLook_) return;
   nextLook_ = now + kLookInterval;
   publishChanges();
 }
 
-void MprisService::disconnect() {
-  loop_.removePollSource(*this);
+void MprisService::onDisconnected() {
   nameRequest_.reset();
   playerObject_.reset();
   rootObject_.reset();
-  bus_.reset();
   busName_.clear();
 }
 
@@ -255,7 +225,7 @@ void MprisService::publishChanges() {
     if (now.canSeek != before.canSeek) changed.push_back("CanSeek");
     if (!changed.empty()) {
       changed.push_back(nullptr);
-      (void)sd_.sd_bus_emit_properties_changed_strv(bus_.get(), kObjectPath, kPlayerInterface,
+      (void)sd_.sd_bus_emit_properties_changed_strv(session_.bus(), kObjectPath, kPlayerInterface,
                                                 const_cast<char**>(changed.data()));
     }
     // Where playing on from the last look would have led.
@@ -264,7 +234,7 @@ void MprisService::publishChanges() {
     const bool sameTrack = now.hasTracks && before.hasTracks && now.trackIndex == before.trackIndex;
     if (sameTrack && now.positionSeconds >= 0.0 && before.positionSeconds >= 0.0 &&
         std::abs(now.positionSeconds - expected) > kSeekThresholdSeconds) {
-      (void)sd_.sd_bus_emit_signal(bus_.get(), kObjectPath, kPlayerInterface, "Seeked", "x",
+      (void)sd_.sd_bus_emit_signal(session_.bus(), kObjectPath, kPlayerInterface, "Seeked", "x",
                                microseconds(now.positionSeconds));
     }
   }
@@ -273,7 +243,7 @@ void MprisService::publishChanges() {
 }
 
 void MprisService::announceSeek(const MediaState& state) {
-  (void)sd_.sd_bus_emit_signal(bus_.get(), kObjectPath, kPlayerInterface, "Seeked", "x",
+  (void)sd_.sd_bus_emit_signal(session_.bus(), kObjectPath, kPlayerInterface, "Seeked", "x",
                            microseconds(state.positionSeconds));
   // The jump is told: the next look starts from here.
   published_ = state;

@@ -5,19 +5,15 @@
 // Previous, Seek, SetPosition, Volume, PlaybackStatus, Metadata, ...), each
 // request mapped onto the player's MediaControls.
 //
-// The bus connection is a PollSource of the player's own event loop: all of
-// it runs on the GUI thread, and nothing waits on the bus. What changes in
-// the player (a new track, play / pause, the volume) is seen by comparing
-// its state a few times a second, and announced with PropertiesChanged; a
-// jump of the position with Seeked.
-//
-// sd-bus comes from libsystemd loaded at run time (SdBusLibrary): the
-// service is made with the loaded library, which outlives it.
+// It speaks over the player's SessionBus, in the player's own event loop.
+// What changes in the player (a new track, play / pause, the volume) is seen
+// by comparing its state a few times a second, and announced with
+// PropertiesChanged; a jump of the position with Seeked.
 #pragma once
 
 #include "app/MediaControls.h"
 #include "mpris/BusHandles.h"
-#include "platform/linux/PollSource.h"
+#include "mpris/SessionBus.h"
 
 #include <chrono>
 #include <memory>
@@ -27,17 +23,20 @@
 
 namespace larkspin::mpris {
 
-class MprisService final : public MediaRemote, public PollSource {
+class MprisService final : public SessionBus::Client {
  public:
-  // Connects to the session bus and offers the player there, under the
-  // desktop entry's name `desktopEntry` (the .desktop file's name without
-  // its extension). Null when there is no session bus to reach.
-  [[nodiscard]] static std::unique_ptr<MprisService> open(const SdBusLibrary& sd, MediaControls& controls,
-                                                          PollLoop& loop, std::string desktopEntry);
-  ~MprisService() override;
+  // Offers the player on `bus` under the desktop entry's name
+  // `desktopEntry` (the .desktop file's name without its extension). Null
+  // when the bus refuses the objects. The bus and the controls must
+  // outlive the service.
+  [[nodiscard]] static std::unique_ptr<MprisService> open(SessionBus& bus, MediaControls& controls,
+                                                          std::string desktopEntry);
+  MprisService(const MprisService&) = delete;
+  MprisService& operator=(const MprisService&) = delete;
+  ~MprisService();
 
-  [[nodiscard]] Request pollRequest() override;
-  void dispatch(bool descriptorReady) override;
+  void afterPass() override;
+  void onDisconnected() override;
 
   // The bus name the player holds; empty until the bus has granted one.
   [[nodiscard]] const std::string& busName() const { return busName_; }
@@ -45,12 +44,9 @@ class MprisService final : public MediaRemote, public PollSource {
  private:
   using Clock = std::chrono::steady_clock;
 
-  MprisService(const SdBusLibrary& sd, MediaControls& controls, PollLoop& loop, BusPtr bus,
-               std::string desktopEntry);
+  MprisService(SessionBus& bus, MediaControls& controls, std::string desktopEntry);
   [[nodiscard]] bool offer();
   void requestName(const std::string& name);
-  void disconnect();
-  [[nodiscard]] bool busWorkDue() const;
   void publishChanges();
   void announceSeek(const MediaState& state);
 
@@ -68,13 +64,12 @@ class MprisService final : public MediaRemote, public PollSource {
   static int onSetPosition(sd_bus_message* call, void* userdata, sd_bus_error* error);
   static int onOpenUri(sd_bus_message* call, void* userdata, sd_bus_error* error);
 
+  SessionBus& session_;
   const SdBusLibrary& sd_;
   MediaControls& controls_;
-  PollLoop& loop_;
   // The objects' vtables, registered while the slots below hold them.
   std::vector<sd_bus_vtable> rootVtable_;
   std::vector<sd_bus_vtable> playerVtable_;
-  BusPtr bus_;
   std::string desktopEntry_;
   std::string busName_;
   std::string requestedName_;

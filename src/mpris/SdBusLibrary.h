@@ -57,7 +57,12 @@ namespace larkspin::mpris {
   X(sd_bus_message_read)                    \
   X(sd_bus_message_append)                  \
   X(sd_bus_message_open_container)          \
-  X(sd_bus_message_close_container)
+  X(sd_bus_message_close_container)         \
+  X(sd_bus_message_enter_container)         \
+  X(sd_bus_message_append_array)            \
+  X(sd_bus_release_name_async)              \
+  X(sd_bus_call_method_async)               \
+  X(sd_bus_add_match_async)
 
 class SdBusLibrary;
 

@@ -22,6 +22,9 @@
 // - TrayNotify (WM_USER): lParam is the mouse message the icon received
 //   (LButtonDown, LButtonUp, RButtonDown, RButtonUp, MButtonDown,
 //   MButtonUp).
+// - ContextMenu (WM_CONTEXTMENU): the desktop asks for the player's menu at
+//   a screen position (a tray that draws the icon itself says where),
+//   packed into lParam as a mouse message's client position is; wParam 0.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +36,7 @@ enum class Message : uint32_t {
   Destroy = 0x0002,      // WM_DESTROY, sent inside destroyWindow
   Close = 0x0010,        // WM_CLOSE, the window manager's close request
   SetCursor = 0x0020,    // WM_SETCURSOR, pointer moved over the window (not while captured)
+  ContextMenu = 0x007B,  // WM_CONTEXTMENU, the menu asked for at a screen position
   KeyDown = 0x0100,      // WM_KEYDOWN
   KeyUp = 0x0101,        // WM_KEYUP
   Command = 0x0111,      // WM_COMMAND, a menu item chosen

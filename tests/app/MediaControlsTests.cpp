@@ -1,10 +1,16 @@
 // The player as the desktop's media controls see it and drive it.
 #include "AppHarness.h"
+#include "app/CoverArtFile.h"
 #include "app/PlayerMediaControls.h"
+#include "support/TempTree.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace larkspin::testing {
 namespace {
@@ -105,6 +111,50 @@ TEST_F(MediaControlsTest, VolumeRaiseAndQuitReachThePlayer) {
   EXPECT_FALSE(platform.windowMinimised());
   controls().quit();
   EXPECT_FALSE(platform.windowExists());
+}
+
+TEST_F(MediaControlsTest, TheDiskItsCoverAndTheTracksFileAreNamed) {
+  addStreams({"First Song.ogg"});
+  startApp();
+  TempTree runtime;
+  const std::filesystem::path art = runtime.root() / ("larkspin-cover-" + std::to_string(getpid()) + ".png");
+  {
+    PlayerMediaControls withArt(*app, audio, runtime.root());
+    const MediaState state = withArt.state();
+    EXPECT_EQ(state.album, app->identity.title);
+    EXPECT_EQ(state.url, fileUrl((music.root() / "First Song.ogg").string()));
+    EXPECT_EQ(state.artUrl, fileUrl(art.string()));
+    ASSERT_TRUE(std::filesystem::exists(art));
+    // The picture is the cover: a PNG of its size (IHDR's width and height
+    // at bytes 16..23).
+    std::ifstream in(art, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    in.read(reinterpret_cast<char*>(head.data()), 24);
+    EXPECT_THAT(std::vector<unsigned char>(head.begin() + 16, head.end()),
+                ElementsAre(0, 0, app->coverImage->width() >> 8, app->coverImage->width() & 0xFF, 0, 0,
+                            app->coverImage->height() >> 8, app->coverImage->height() & 0xFF));
+    // Written once: the next look does not write it again.
+    std::filesystem::remove(art);
+    EXPECT_EQ(withArt.state().artUrl, state.artUrl);
+    EXPECT_FALSE(std::filesystem::exists(art));
+  }
+  // Without a runtime folder there is no picture; the rest is as before.
+  const MediaState plain = controls().state();
+  EXPECT_TRUE(plain.artUrl.empty());
+  EXPECT_EQ(plain.album, app->identity.title);
+}
+
+TEST_F(MediaControlsTest, TheCoverFileGoesWithTheControls) {
+  startApp();
+  TempTree runtime;
+  std::filesystem::path art;
+  {
+    PlayerMediaControls withArt(*app, audio, runtime.root());
+    ASSERT_FALSE(withArt.state().artUrl.empty()) << "the cover is there with nothing to play too";
+    art = runtime.root() / ("larkspin-cover-" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(std::filesystem::exists(art));
+  }
+  EXPECT_FALSE(std::filesystem::exists(art));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "mpris/MprisNames.h"
 #include "mpris/MprisService.h"
 #include "mpris/SdBusLibrary.h"
+#include "mpris/SessionBus.h"
+#include "mpris/BusTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,65 +29,9 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-class FakeControls final : public MediaControls {
- public:
-  MediaState now;
-  std::vector<std::string> calls;
-  std::vector<double> seeks;
-  std::vector<uint32_t> volumes;
-
-  MediaState state() override { return now; }
-  void play() override { calls.emplace_back("play"); }
-  void pause() override { calls.emplace_back("pause"); }
-  void playPause() override { calls.emplace_back("playPause"); }
-  void stop() override { calls.emplace_back("stop"); }
-  void next() override { calls.emplace_back("next"); }
-  void previous() override { calls.emplace_back("previous"); }
-  void seekTo(double seconds) override {
-    seeks.push_back(seconds);
-    now.positionSeconds = seconds;
-  }
-  void setVolume(uint32_t volume) override { volumes.push_back(volume); }
-  void raise() override { calls.emplace_back("raise"); }
-  void quit() override { calls.emplace_back("quit"); }
-};
-
-// The player's event loop in small: waits on the sources and the test's own
-// client connection, and dispatches both.
-class TestLoop final : public PollLoop {
- public:
-  void addPollSource(PollSource& source) override { sources_.push_back(&source); }
-  void removePollSource(PollSource& source) override { std::erase(sources_, &source); }
-  [[nodiscard]] size_t sourceCount() const { return sources_.size(); }
-
-  // Runs until `done` or two seconds have passed; false on the time-out.
-  bool spin(sd_bus* client, const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      std::vector<pollfd> fds{{sd_bus_get_fd(client), static_cast<short>(sd_bus_get_events(client)), 0}};
-      for (PollSource* source : sources_) {
-        const PollSource::Request request = source->pollRequest();
-        fds.push_back({request.descriptor, request.events, 0});
-      }
-      (void)::poll(fds.data(), fds.size(), 10);
-      while (sd_bus_process(client, nullptr) > 0) {
-      }
-      const std::vector<PollSource*> sources = sources_;
-      for (size_t i = 0; i < sources.size(); ++i) sources[i]->dispatch(fds[i + 1].revents != 0);
-    }
-    return true;
-  }
-
- private:
-  std::vector<PollSource*> sources_;
-};
-
-struct MessageUnref {
-  void operator()(sd_bus_message* m) const { sd_bus_message_unref(m); }
-};
-using MessagePtr = std::unique_ptr<sd_bus_message, MessageUnref>;
+using testing::FakeControls;
+using testing::MessagePtr;
+using testing::TestLoop;
 
 struct Reply {
   bool done = false;
@@ -142,7 +88,9 @@ class MprisServiceTest : public ::testing::Test {
     controls.now.positionSeconds = 10.0;
     controls.now.canSeek = true;
     controls.now.volume = 80;
-    service = MprisService::open(sdBus(), controls, loop, "org.example.larkspin");
+    session = SessionBus::open(sdBus(), loop);
+    ASSERT_NE(session, nullptr);
+    service = MprisService::open(*session, controls, "org.example.larkspin");
     ASSERT_NE(service, nullptr);
     ASSERT_TRUE(loop.spin(client(), [&] { return !service->busName().empty(); }));
     sd_bus_slot* slot = nullptr;
@@ -236,6 +184,7 @@ class MprisServiceTest : public ::testing::Test {
 
   FakeControls controls;
   TestLoop loop;
+  std::unique_ptr<SessionBus> session;
   std::unique_ptr<MprisService> service;
   std::vector<std::string> changed;
   std::vector<int64_t> seeked;
@@ -280,9 +229,29 @@ TEST_F(MprisServiceTest, StatusMetadataAndPositionShowThePlayer) {
                           std::pair<const std::string, std::string>{"xesam:title", "Electro"}));
   controls.now.title = "Caf\xE9";  // a name in an 8-bit code page
   EXPECT_EQ(metadata()["xesam:title"], "Caf\xC3\xA9");
-  controls.now = MediaState{};  // nothing to play
-  EXPECT_THAT(metadata(), ElementsAre(std::pair<const std::string, std::string>{
-                              "mpris:trackid", "/org/mpris/MediaPlayer2/TrackList/NoTrack"}));
+  // The desktop's media widget names the disk and shows its cover; the
+  // track's file is there for those that look it up.
+  controls.now.album = "Larkspin[one]";
+  controls.now.artUrl = "file:///run/user/1000/larkspin-cover-7.png";
+  controls.now.url = "file:///music/1%20tone.ogg";
+  std::map<std::string, std::string> withDisk = metadata();
+  EXPECT_EQ(withDisk["xesam:album"], "Larkspin[one]");
+  EXPECT_EQ(withDisk["mpris:artUrl"], "file:///run/user/1000/larkspin-cover-7.png");
+  EXPECT_EQ(withDisk["xesam:url"], "file:///music/1%20tone.ogg");
+  controls.now.album = "Caf\xE9";
+  EXPECT_EQ(metadata()["xesam:album"], "Caf\xC3\xA9");
+  // Nothing to play: the disk and its cover stay, the track goes.
+  controls.now = MediaState{};
+  controls.now.album = "Larkspin[one]";
+  controls.now.artUrl = "file:///run/user/1000/larkspin-cover-7.png";
+  controls.now.url = "file:///music/1%20tone.ogg";
+  using Entry = std::pair<const std::string, std::string>;
+  EXPECT_THAT(metadata(), ElementsAre(Entry{"mpris:artUrl", "file:///run/user/1000/larkspin-cover-7.png"},
+                                      Entry{"mpris:trackid", "/org/mpris/MediaPlayer2/TrackList/NoTrack"},
+                                      Entry{"xesam:album", "Larkspin[one]"}));
+  controls.now = MediaState{};
+  EXPECT_THAT(metadata(), ElementsAre(Entry{"mpris:trackid", "/org/mpris/MediaPlayer2/TrackList/NoTrack"}))
+      << "no disk title or cover: no empty entries";
   EXPECT_EQ(read<int>(kPlayerInterface, "CanGoNext", "b"), 0);
   EXPECT_EQ(read<int>(kPlayerInterface, "CanSeek", "b"), 0);
 }
@@ -330,6 +299,13 @@ TEST_F(MprisServiceTest, ChangesInThePlayerAreAnnounced) {
   EXPECT_THAT(changed, Contains("PlaybackStatus"));
   EXPECT_THAT(changed, Contains("Volume"));
 
+  // The cover's file, written once the skin is loaded, is news too.
+  settle();
+  changed.clear();
+  controls.now.artUrl = "file:///run/user/1000/larkspin-cover-7.png";
+  EXPECT_TRUE(loop.spin(client(), [&] { return !changed.empty(); }));
+  EXPECT_THAT(changed, ElementsAre("Metadata"));
+
   // A jump of the position (the slider, the keys) is a seek.
   settle();
   seeked.clear();
@@ -342,7 +318,9 @@ TEST_F(MprisServiceTest, ChangesInThePlayerAreAnnounced) {
 
 TEST_F(MprisServiceTest, ASecondPlayerTakesAnInstanceName) {
   FakeControls otherControls;
-  const auto other = MprisService::open(sdBus(), otherControls, loop, "org.example.larkspin");
+  const auto otherSession = SessionBus::open(sdBus(), loop);
+  ASSERT_NE(otherSession, nullptr);
+  const auto other = MprisService::open(*otherSession, otherControls, "org.example.larkspin");
   ASSERT_NE(other, nullptr);
   EXPECT_TRUE(loop.spin(client(), [&] { return !other->busName().empty(); }));
   EXPECT_EQ(other->busName(), instanceBusName(getpid()));
@@ -356,7 +334,7 @@ TEST(MprisServiceWithoutABus, OpensNothing) {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   const std::string saved = address != nullptr ? address : "";
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/larkspin-test-bus", 1);
-  EXPECT_EQ(MprisService::open(sdBus(), controls, loop, "org.example.larkspin"), nullptr);
+  EXPECT_EQ(SessionBus::open(sdBus(), loop), nullptr);
   EXPECT_EQ(loop.sourceCount(), 0u);
   ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
 }

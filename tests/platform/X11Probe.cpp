@@ -52,6 +52,7 @@ const char* messageName(Message message) {
     case Message::Command: return "Command";
     case Message::TrayNotify: return "TrayNotify";
     case Message::OtherDiskStarted: return "OtherDiskStarted";
+    case Message::ContextMenu: return "ContextMenu";
   }
   return "?";
 }

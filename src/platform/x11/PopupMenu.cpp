@@ -1,5 +1,6 @@
 #include "platform/x11/PopupMenu.h"
 
+#include "platform/DisplayScale.h"
 #include "platform/RowRuns.h"
 #include "platform/x11/WindowSetup.h"
 #include "platform/x11/WindowShape.h"
@@ -14,8 +15,8 @@
 
 namespace larkspin::x11 {
 
-PopupMenu::PopupMenu(const XConnection& connection, ChoiceHandler onChoice)
-    : connection_(connection), onChoice_(std::move(onChoice)) {}
+PopupMenu::PopupMenu(const XConnection& connection, int scale, ChoiceHandler onChoice)
+    : connection_(connection), scale_(std::max(1, scale)), onChoice_(std::move(onChoice)) {}
 
 void PopupMenu::open(std::span<const MenuItem> items, ScreenPoint at, ScreenRect area, const BitmapFont* font) {
   close();
@@ -23,8 +24,10 @@ void PopupMenu::open(std::span<const MenuItem> items, ScreenPoint at, ScreenRect
   picture_ = std::make_unique<MenuPicture>(items, font);
   lit_ = MenuPicture::kNone;
   picture_->draw(lit_);
-  const ScreenPoint topLeft{std::clamp(at.x, area.left, std::max(area.left, area.right - picture_->width())),
-                            std::clamp(at.y, area.top, std::max(area.top, area.bottom - picture_->height()))};
+  const int32_t width = picture_->width() * scale_;
+  const int32_t height = picture_->height() * scale_;
+  const ScreenPoint topLeft{std::clamp(at.x, area.left, std::max(area.left, area.right - width)),
+                            std::clamp(at.y, area.top, std::max(area.top, area.bottom - height))};
   if (!createWindow(topLeft)) {
     close();
     return;
@@ -62,8 +65,8 @@ bool PopupMenu::createWindow(ScreenPoint topLeft) {
     mask |= CWColormap;
   }
   window_ = WindowHandle(display, XCreateWindow(display, connection_.root(), topLeft.x, topLeft.y,
-                                                static_cast<unsigned>(picture_->width()),
-                                                static_cast<unsigned>(picture_->height()), 0, visual.depth,
+                                                static_cast<unsigned>(picture_->width() * scale_),
+                                                static_cast<unsigned>(picture_->height() * scale_), 0, visual.depth,
                                                 InputOutput, visual.visual, mask, &attributes));
   if (!window_) return false;
   visual_ = visual.visual;
@@ -79,8 +82,9 @@ bool PopupMenu::createWindow(ScreenPoint topLeft) {
   XChangeProperty(display, window_.get(), connection_.atoms().netWmWindowType, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&type), 1);
   // The rounded corners' cut pixels are left out of the window.
-  const std::vector<RowRun> runs = opaqueRowRuns(picture_->pixels());
-  setWindowShape(display, window_.get(), ShapeBounding, runs, picture_->width(), picture_->height());
+  const std::vector<RowRun> runs = scaledRuns(opaqueRowRuns(picture_->pixels()), scale_);
+  setWindowShape(display, window_.get(), ShapeBounding, runs, picture_->width() * scale_,
+                 picture_->height() * scale_);
   return true;
 }
 
@@ -95,6 +99,7 @@ void PopupMenu::close() {
     XFlush(display);
   }
   picture_.reset();
+  enlarged_.clear();
   lit_ = MenuPicture::kNone;
 }
 
@@ -126,22 +131,24 @@ void PopupMenu::onKey(const XKeyEvent& event) {
   }
 }
 
+int PopupMenu::itemAt(int x, int y) const {
+  return picture_->itemAt(unscaledCoordinate(x, scale_), unscaledCoordinate(y, scale_));
+}
+
 bool PopupMenu::handle(const XEvent& event) {
   if (!window_ || event.xany.window != window_.get()) return false;
-  // The picture is shown pixel for pixel: window and picture coordinates
-  // are the same.
   switch (event.type) {
     case Expose:
       if (event.xexpose.count == 0) draw();
       break;
-    case MotionNotify: light(picture_->itemAt(event.xmotion.x, event.xmotion.y)); break;
+    case MotionNotify: light(itemAt(event.xmotion.x, event.xmotion.y)); break;
     case LeaveNotify: light(MenuPicture::kNone); break;
     case ButtonPress:
       // A press beside the menu closes it; on an item the release chooses.
-      if (picture_->itemAt(event.xbutton.x, event.xbutton.y) == MenuPicture::kNone) close();
+      if (itemAt(event.xbutton.x, event.xbutton.y) == MenuPicture::kNone) close();
       break;
     case ButtonRelease:
-      if (const int index = picture_->itemAt(event.xbutton.x, event.xbutton.y); index != MenuPicture::kNone) {
+      if (const int index = itemAt(event.xbutton.x, event.xbutton.y); index != MenuPicture::kNone) {
         choose(index);
       }
       break;
@@ -154,9 +161,14 @@ bool PopupMenu::handle(const XEvent& event) {
 void PopupMenu::draw() {
   if (!window_) return;
   picture_->draw(lit_);
-  const PixelView pixels = picture_->pixels();
+  PixelView pixels = picture_->pixels();
+  if (scale_ > 1) {
+    enlarged_.resize(pixels.pixels.size() * static_cast<size_t>(scale_ * scale_));
+    enlargePixels(pixels, {0, 0, pixels.width, pixels.height}, scale_, enlarged_, pixels.width * scale_);
+    pixels = {enlarged_, pixels.width * scale_, pixels.height * scale_};
+  }
   Display* display = connection_.display();
-  // The image borrows the picture's pixels, which XPutImage only reads.
+  // The image borrows the pixels, which XPutImage only reads.
   ImagePtr image(XCreateImage(display, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                               reinterpret_cast<char*>(const_cast<uint32_t*>(pixels.pixels.data())),
                               static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), 32,

@@ -3,7 +3,8 @@
 // the skin draws (MenuPicture: the skin's bitmap font on its plate) and cut
 // to the picture's rounded corners. A click on an item, or Return on the lit
 // one, chooses it; a click elsewhere or Escape closes it without a choice.
-// GUI thread only.
+// On a HiDPI display the picture is shown enlarged by the window's scale,
+// each skin pixel a block, as the main window is. GUI thread only.
 #pragma once
 
 #include "platform/MenuPicture.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace larkspin::x11 {
 
@@ -20,12 +22,13 @@ class PopupMenu {
  public:
   using ChoiceHandler = std::function<void(uint32_t id)>;
 
-  PopupMenu(const XConnection& connection, ChoiceHandler onChoice);
+  PopupMenu(const XConnection& connection, int scale, ChoiceHandler onChoice);
   PopupMenu(const PopupMenu&) = delete;
   PopupMenu& operator=(const PopupMenu&) = delete;
   ~PopupMenu() = default;
 
-  // Opens with its top-left at `at`, moved to lie inside `area`, its labels
+  // Opens with its top-left at `at` (screen pixels), moved to lie inside
+  // `area`, its labels
   // in `font` (see MenuPicture; it must outlive the open menu); an open
   // menu is replaced. Nothing is shown when the pointer cannot be held.
   void open(std::span<const MenuItem> items, ScreenPoint at, ScreenRect area, const BitmapFont* font);
@@ -37,14 +40,18 @@ class PopupMenu {
 
  private:
   [[nodiscard]] bool createWindow(ScreenPoint topLeft);
+  // The item under a point of the window.
+  [[nodiscard]] int itemAt(int x, int y) const;
   void light(int index);
   void choose(int index);
   void onKey(const XKeyEvent& event);
   void draw();
 
   const XConnection& connection_;
+  int scale_ = 1;
   ChoiceHandler onChoice_;
   std::unique_ptr<MenuPicture> picture_;
+  std::vector<uint32_t> enlarged_;  // the picture at the window's scale, when it is above 1
   WindowHandle window_;
   ColormapHandle colormap_;
   GcHandle gc_;

@@ -12,6 +12,10 @@ namespace larkspin::x11 {
 namespace {
 
 constexpr long kRequestDock = 0;  // SYSTEM_TRAY_REQUEST_DOCK
+// The icon slot of most trays, and the smallest picture worth showing, at
+// scale 1.
+constexpr int kUsualSide = 22;
+constexpr int kSmallestSide = 16;
 constexpr long kXembedMapped = 1;
 
 // The visual the tray manager asks icons to use, when it names one.
@@ -99,9 +103,16 @@ using OwnedImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
 
 }  // namespace
 
-TrayIcon::TrayIcon(const XConnection& connection, std::vector<Surface> icons, ClickHandler onClick,
+TrayIcon::TrayIcon(const XConnection& connection, std::vector<Surface> icons, int scale, ClickHandler onClick,
                    LostHandler onLost)
-    : connection_(connection), icons_(std::move(icons)), onClick_(std::move(onClick)), onLost_(std::move(onLost)) {
+    : connection_(connection),
+      icons_(std::move(icons)),
+      onClick_(std::move(onClick)),
+      onLost_(std::move(onLost)),
+      scale_(std::max(1, scale)),
+      width_(kUsualSide * scale_),
+      height_(kUsualSide * scale_),
+      side_(kUsualSide * scale_) {
   // Hear of tray managers starting: they announce themselves on the root.
   XWindowAttributes attributes{};
   XGetWindowAttributes(connection_.display(), connection_.root(), &attributes);
@@ -165,7 +176,7 @@ void TrayIcon::createWindow() {
   // Some trays size the slot from these hints alone.
   XSizeHints size{};
   size.flags = PMinSize | PBaseSize;
-  size.min_width = size.min_height = 16;
+  size.min_width = size.min_height = kSmallestSide * scale_;
   size.base_width = size.base_height = side_;
   XSetWMNormalHints(display, window_.get(), &size);
   XClassHint classHint{};

@@ -25,7 +25,10 @@ class TrayIcon {
   // Called when a docked icon loses its tray (the tray quit or crashed).
   using LostHandler = std::function<void()>;
 
-  TrayIcon(const XConnection& connection, std::vector<Surface> icons, ClickHandler onClick, LostHandler onLost);
+  // `scale`: the display's window scale; the icon asks the tray for a slot
+  // that much larger than the usual 22 pixels (the tray decides).
+  TrayIcon(const XConnection& connection, std::vector<Surface> icons, int scale, ClickHandler onClick,
+           LostHandler onLost);
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
   ~TrayIcon() = default;
@@ -63,6 +66,7 @@ class TrayIcon {
   GcHandle gc_;
   Visual* visual_ = nullptr;
   int depth_ = 0;
+  int scale_ = 1;
   int width_ = 22;   // the slot the tray gives the icon
   int height_ = 22;
   int side_ = 22;    // the square picture inside it

@@ -152,13 +152,14 @@ void X11Platform::handleEvent(XEvent& event) {
     case ButtonPress:
     case ButtonRelease: onButton(event.xbutton); break;
     case EnterNotify:
-      notePointer(event.xcrossing.x_root, event.xcrossing.y_root);
+      notePointer(event.xcrossing.x_root, event.xcrossing.y_root, event.xcrossing.x, event.xcrossing.y);
       if (!captured_) deliver(Message::SetCursor, window(), setCursorParam(Message::MouseMove));
       break;
     case LeaveNotify:
-      notePointer(event.xcrossing.x_root, event.xcrossing.y_root);
+      notePointer(event.xcrossing.x_root, event.xcrossing.y_root, event.xcrossing.x, event.xcrossing.y);
       break;
     case ConfigureNotify:
+    case ReparentNotify:
       origin_.reset();  // moved: by us, a window manager or a drag
       break;
     case FocusIn:
@@ -235,16 +236,16 @@ void X11Platform::onMotion(XEvent& event) {
     XNextEvent(display, &event);
   }
   const XMotionEvent& motion = event.xmotion;
-  notePointer(motion.x_root, motion.y_root);
+  notePointer(motion.x_root, motion.y_root, motion.x, motion.y);
   if (!captured_) {
     deliver(Message::SetCursor, window(), setCursorParam(Message::MouseMove));
     if (!windowExists()) return;
   }
-  deliver(Message::MouseMove, mouseKeys(motion.state), packPointParam(motion.x, motion.y));
+  deliver(Message::MouseMove, mouseKeys(motion.state), packPointParam(toSkin(motion.x), toSkin(motion.y)));
 }
 
 void X11Platform::onButton(const XButtonEvent& event) {
-  notePointer(event.x_root, event.y_root);
+  notePointer(event.x_root, event.y_root, event.x, event.y);
   const bool press = event.type == ButtonPress;
   if (event.button == Button4 || event.button == Button5) {
     if (press) onWheel(event);
@@ -253,6 +254,7 @@ void X11Platform::onButton(const XButtonEvent& event) {
   Message message{};
   if (event.button == Button1) {
     message = press ? Message::LButtonDown : Message::LButtonUp;
+    leftButtonHeld_ = press;
   } else if (event.button == Button3) {
     message = press ? Message::RButtonDown : Message::RButtonUp;
   } else {
@@ -264,7 +266,7 @@ void X11Platform::onButton(const XButtonEvent& event) {
     deliver(Message::SetCursor, window(), setCursorParam(message));
     if (!windowExists()) return;
   }
-  deliver(message, keys, packPointParam(event.x, event.y));
+  deliver(message, keys, packPointParam(toSkin(event.x), toSkin(event.y)));
 }
 
 // X reports each notch of the wheel as a click of button 4 (away from the

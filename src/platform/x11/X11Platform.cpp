@@ -1,10 +1,12 @@
 #include "platform/x11/X11Platform.h"
 
+#include "platform/DisplayScale.h"
 #include "platform/Opacity.h"
 #include "platform/ProgramResources.h"
 #include "platform/linux/MessageWindow.h"
 #include "platform/linux/OpenKeyboardLights.h"
 #include "platform/x11/Monitors.h"
+#include "platform/x11/WindowScale.h"
 #include "platform/x11/WindowShape.h"
 #include "platform/x11/XKeyboardLights.h"
 
@@ -38,18 +40,31 @@ X11Platform::X11Platform(std::filesystem::path ledRoot) : ledRoot_(std::move(led
     if (lights_) lights_->handBack(std::nullopt);
   });
   Display* display = connection_.display();
+  xwayland_ = isXwayland(display);
+  scale_ = scaleForDisplay(display);
   const VisualChoice argb = findArgbVisual(display, connection_.screen());
-  layered_ = argb.found() && connection_.selectionOwned(connection_.atoms().compositorSelection);
+  // XWayland's windows reach the screen through the Wayland compositor,
+  // which draws an ARGB window with its alpha; no X client owns the
+  // compositing selection there, so that is not asked.
+  layered_ = argb.found() && (xwayland_ || connection_.selectionOwned(connection_.atoms().compositorSelection));
   visual_ = layered_ ? argb : findOpaqueVisual(display, connection_.screen());
   cursors_.emplace(display, connection_.root());
   Bool supported = False;
   XkbSetDetectableAutoRepeat(display, True, &supported);
   detectableRepeat_ = supported != 0;
-  tray_ = std::make_unique<TrayIcon>(
-      connection_, programIcons(),
-      [this](uint32_t mouseMessage) { deliver(Message::TrayNotify, 0, static_cast<intptr_t>(mouseMessage)); },
-      [this] { onTrayLost(); });
-  menu_ = std::make_unique<PopupMenu>(connection_, [this](uint32_t id) { deliver(Message::Command, id, 0); });
+  NotificationArea::Handlers trayHandlers{
+      .click = [this](uint32_t mouseMessage) { deliver(Message::TrayNotify, 0, static_cast<intptr_t>(mouseMessage)); },
+      .scroll =
+          [this](int32_t rotation) {
+            const ScreenPoint at = pointerPosition();
+            deliver(Message::MouseWheel, wheelParam(rotation, 0), packPointParam(at.x, at.y));
+          },
+      .menu =
+          [this](ScreenPoint at) { deliver(Message::ContextMenu, 0, packPointParam(at.x, at.y)); },
+      .lost = [this] { onTrayLost(); },
+  };
+  tray_ = std::make_unique<NotificationArea>(connection_, programIcons(), scale_, std::move(trayHandlers));
+  menu_ = std::make_unique<PopupMenu>(connection_, scale_, [this](uint32_t id) { deliver(Message::Command, id, 0); });
   instance_ = std::make_unique<InstanceSelection>(connection_);
 }
 
@@ -66,16 +81,21 @@ X11Platform::~X11Platform() {
 
 bool X11Platform::createWindow(const WindowSpec& spec) {
   if (!connection_.valid() || !visual_.found() || windowExists()) return false;
-  if (spec.width <= 0 || spec.height <= 0 || spec.width > kMaxWindowSide || spec.height > kMaxWindowSide) {
+  if (spec.width <= 0 || spec.height <= 0 || spec.width > kMaxWindowSide / scale_ ||
+      spec.height > kMaxWindowSide / scale_) {
     return false;
   }
-  MainWindow made = createMainWindow(connection_, visual_, spec, programIcons());
+  WindowSpec onScreen = spec;
+  onScreen.width = spec.width * scale_;
+  onScreen.height = spec.height * scale_;
+  MainWindow made = createMainWindow(connection_, visual_, onScreen, programIcons());
   if (!made.window) return false;
   auto presenter = Presenter::create(connection_.display(), made.window.get(), visual_.visual, visual_.depth,
-                                     spec.width, spec.height);
+                                     onScreen.width, onScreen.height);
   if (!presenter) return false;
   window_ = std::move(made);
   presenter_ = std::move(presenter);
+  staging_.assign(scale_ > 1 ? static_cast<size_t>(spec.width) * static_cast<size_t>(spec.height) : 0, 0u);
   presentedOpacity_ = -1;
   origin_.reset();
   pointer_.reset();
@@ -98,6 +118,7 @@ void X11Platform::destroyWindow() {
   if (menu_) menu_->close();
   font_ = nullptr;
   presenter_.reset();
+  staging_.clear();
   window_ = MainWindow{};
   XFlush(connection_.display());
   visible_ = false;
@@ -106,7 +127,7 @@ void X11Platform::destroyWindow() {
   destroying_ = false;
 }
 
-ScreenRect X11Platform::windowRect() const {
+ScreenPoint X11Platform::windowOrigin() const {
   if (!windowExists()) return {};
   if (!origin_) {
     int x = 0;
@@ -115,15 +136,32 @@ ScreenRect X11Platform::windowRect() const {
     XTranslateCoordinates(connection_.display(), window(), connection_.root(), 0, 0, &x, &y, &child);
     origin_ = ScreenPoint{x, y};
   }
-  return {origin_->x, origin_->y, origin_->x + width_, origin_->y + height_};
+  return *origin_;
+}
+
+ScreenRect X11Platform::windowRect() const {
+  if (!windowExists()) return {};
+  const ScreenPoint topLeft = windowOrigin();
+  return {topLeft.x, topLeft.y, topLeft.x + width_ * scale_, topLeft.y + height_ * scale_};
 }
 
 void X11Platform::moveWindow(ScreenPoint topLeft) {
   if (!windowExists()) return;
+  // A Wayland compositor places XWayland's windows itself and ignores the
+  // client's moves: a drag of the window (a move while the left button
+  // holds the capture) goes to it instead.
+  if (xwayland_ && captured_ && leftButtonHeld_) {
+    handDragToWindowManager();
+    return;
+  }
   XMoveWindow(connection_.display(), window(), clampShort(topLeft.x), clampShort(topLeft.y));
   XFlush(connection_.display());
   origin_.reset();
 }
+
+// --- Scale ------------------------------------------------------------------
+
+int32_t X11Platform::toSkin(int32_t windowCoordinate) const { return unscaledCoordinate(windowCoordinate, scale_); }
 
 bool X11Platform::windowManagerRunning() const { return connection_.selectionOwned(connection_.atoms().wmSelection); }
 
@@ -167,6 +205,31 @@ void X11Platform::showWindow(ShowCommand command) {
   XFlush(display);
 }
 
+// _NET_WM_MOVERESIZE: the window manager moves the window with the pointer
+// until the button is released. It takes the pointer over, so our grab
+// goes first; the core hears of the end of its drag at once (as a release
+// where the pointer is), since the release itself goes to the manager.
+void X11Platform::handDragToWindowManager() {
+  Display* display = connection_.display();
+  const ScreenPoint pointer = pointer_.value_or(ScreenPoint{});
+  const ScreenPoint origin = windowOrigin();
+  releaseCapture();
+  leftButtonHeld_ = false;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = window();
+  request.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = pointer.x;
+  request.xclient.data.l[1] = pointer.y;
+  request.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+  request.xclient.data.l[3] = Button1;
+  request.xclient.data.l[4] = 1;  // source: an application
+  XSendEvent(display, connection_.root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+  XFlush(display);
+  postMessage(Message::LButtonUp, 0, packPointParam(toSkin(pointer.x - origin.x), toSkin(pointer.y - origin.y)));
+}
+
 // Restoring on Windows also activates the window: ask the window manager to
 // give it the focus and the top of the stack, as a direct user request (a
 // click on the icon, a second start, the desktop's media controls).
@@ -195,8 +258,17 @@ ScreenPoint X11Platform::screenOrigin() const {
 
 // --- Presentation -----------------------------------------------------------
 
+std::span<uint32_t> X11Platform::skinFrame() {
+  return scale_ == 1 ? presenter_->buffer() : std::span<uint32_t>(staging_);
+}
+
+void X11Platform::enlargeIntoFrame(const PixelRect& part) {
+  if (scale_ == 1) return;
+  enlargePixels({staging_, width_, height_}, part, scale_, presenter_->buffer(), width_ * scale_);
+}
+
 void X11Platform::copyIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque) {
-  const std::span<uint32_t> frame = presenter_->buffer();
+  const std::span<uint32_t> frame = skinFrame();
   const auto frameWidth = static_cast<size_t>(width_);
   const auto pictureWidth = static_cast<size_t>(picture.width);
   const size_t rowPixels = std::min(frameWidth, pictureWidth);
@@ -210,6 +282,7 @@ void X11Platform::copyIntoFrame(PixelView picture, uint8_t opacity, bool forceOp
       for (uint32_t& pixel : target) pixel |= 0xFF000000u;
     }
   }
+  enlargeIntoFrame({0, 0, width_, height_});
 }
 
 void X11Platform::present(PixelView picture, uint8_t opacity) {
@@ -237,7 +310,7 @@ void X11Platform::presentChanged(PixelView picture, uint8_t opacity, std::span<c
     return;
   }
   copyPartsIntoFrame(picture, opacity, false, changed);
-  presenter_->flush(changed);
+  presenter_->flush(screenParts_);
 }
 
 void X11Platform::presentOpaqueChanged(PixelView picture, std::span<const PixelRect> changed) {
@@ -246,15 +319,18 @@ void X11Platform::presentOpaqueChanged(PixelView picture, std::span<const PixelR
     return;
   }
   copyPartsIntoFrame(picture, 255, visual_.depth == 32, changed);
-  presenter_->flush(changed);
+  presenter_->flush(screenParts_);
 }
 
+// Also leaves in screenParts_ the parts as the screen has them.
 void X11Platform::copyPartsIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque,
                                      std::span<const PixelRect> parts) {
-  const std::span<uint32_t> frame = presenter_->buffer();
+  const std::span<uint32_t> frame = skinFrame();
   const auto width = static_cast<size_t>(width_);
+  screenParts_.clear();
   for (const PixelRect& part : parts) {
     const PixelRect r = intersection(part, {0, 0, width_, height_});
+    if (r.empty()) continue;
     for (int32_t y = r.top; y < r.bottom; ++y) {
       const size_t at = static_cast<size_t>(y) * width + static_cast<size_t>(r.left);
       const auto target = frame.subspan(at, static_cast<size_t>(r.width()));
@@ -263,6 +339,8 @@ void X11Platform::copyPartsIntoFrame(PixelView picture, uint8_t opacity, bool fo
         for (uint32_t& pixel : target) pixel |= 0xFF000000u;
       }
     }
+    enlargeIntoFrame(r);
+    screenParts_.push_back(scaledRect(r, scale_));
   }
 }
 
@@ -272,7 +350,12 @@ void X11Platform::setInputShape(std::span<const RowRun> runs) { combineShape(Sha
 
 void X11Platform::combineShape(int kind, std::span<const RowRun> runs) {
   if (!windowExists()) return;
-  setWindowShape(connection_.display(), window(), kind, runs, width_, height_);
+  if (scale_ == 1) {
+    setWindowShape(connection_.display(), window(), kind, runs, width_, height_);
+  } else {
+    setWindowShape(connection_.display(), window(), kind, scaledRuns(runs, scale_), width_ * scale_,
+                   height_ * scale_);
+  }
   XFlush(connection_.display());
 }
 
@@ -280,7 +363,6 @@ void X11Platform::combineShape(int kind, std::span<const RowRun> runs) {
 
 ScreenPoint X11Platform::pointerPosition() const {
   if (!connection_.valid()) return {};
-  if (pointer_) return *pointer_;
   Window rootReturn = 0;
   Window child = 0;
   int rootX = 0;
@@ -288,8 +370,11 @@ ScreenPoint X11Platform::pointerPosition() const {
   int winX = 0;
   int winY = 0;
   unsigned int mask = 0;
-  XQueryPointer(connection_.display(), connection_.root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask);
-  pointer_ = ScreenPoint{rootX, rootY};
+  if (!pointer_) {
+    XQueryPointer(connection_.display(), connection_.root(), &rootReturn, &child, &rootX, &rootY, &winX, &winY,
+                  &mask);
+    pointer_ = ScreenPoint{rootX, rootY};
+  }
   return *pointer_;
 }
 
@@ -325,7 +410,7 @@ void X11Platform::setCursor(PointerCursor shape) {
 
 // --- Notification-area icon -------------------------------------------------
 
-bool X11Platform::hasTray() const { return tray_ && tray_->docked(); }
+bool X11Platform::hasTray() const { return tray_ && tray_->shown(); }
 
 // Nothing could bring a hidden window back now: show it.
 void X11Platform::onTrayLost() {
@@ -336,6 +421,10 @@ bool X11Platform::addTrayIcon(std::string_view tip) { return windowExists() && t
 
 void X11Platform::removeTrayIcon() {
   if (tray_) tray_->remove();
+}
+
+void X11Platform::attachBusTray(BusTrayIcon* icon) {
+  if (tray_) tray_->attachBusIcon(icon);
 }
 
 // --- Menus and other players ------------------------------------------------
@@ -410,7 +499,11 @@ intptr_t X11Platform::defaultWindowProc(Message message, uintptr_t wParam, intpt
 
 bool X11Platform::openKeyboardLights() {
   Display* display = connection_.display();
-  lights_ = openKeyboardLightDevice(ledRoot_, [display]() -> std::unique_ptr<KeyboardLightDevice> {
+  // XWayland's keyboard is a stand-in whose lights are no keyboard's: there
+  // the lock keys keep them (the kernel's LEDs still serve where writable).
+  const bool xwayland = xwayland_;
+  lights_ = openKeyboardLightDevice(ledRoot_, [display, xwayland]() -> std::unique_ptr<KeyboardLightDevice> {
+    if (xwayland) return nullptr;
     return XKeyboardLights::open(display);
   });
   return lights_ != nullptr;

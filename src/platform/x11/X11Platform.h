@@ -8,23 +8,38 @@
 // ends the process (see setDisplayLostAction), the lights given back first.
 //
 // Layered = a 32-bit ARGB window while a compositing manager owns
-// _NET_WM_CM_S<screen> when the Platform opens. Otherwise the window is a
-// 24-bit one, cut by an XShape bounding region.
+// _NET_WM_CM_S<screen> when the Platform opens, or on XWayland, whose
+// windows the Wayland compositor always composites with their alpha
+// (though no X client owns that selection there). Otherwise the window is
+// a 24-bit one, cut by an XShape bounding region.
+//
+// Scale. On a HiDPI desktop (see WindowScale.h) the window is `scale` times
+// the core's size: the core composes in skin pixels, and presentation
+// enlarges each pixel to a scale x scale block (DisplayScale.h), only in
+// the changed rectangles. The shape, the pointer, the menu and the tray
+// icon follow. Screen positions stay in screen pixels (windowScale tells
+// the core to divide the client positions it works out from them).
+//
+// Notification icon: see NotificationArea (the bus's StatusNotifierItem,
+// which the bus services hand over as a BusTrayHost, else XEmbed, else
+// iconify).
 //
 // Beside the display the loop waits on the PollSources added to it (the
 // session bus), so they run on the GUI thread too.
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/linux/BusTrayIcon.h"
 #include "platform/linux/ChildProcess.h"
 #include "platform/linux/PollSource.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/WakeQueue.h"
 #include "platform/x11/Cursors.h"
 #include "platform/x11/InstanceSelection.h"
+#include "platform/x11/NotificationArea.h"
 #include "platform/x11/PopupMenu.h"
 #include "platform/x11/Presenter.h"
-#include "platform/x11/TrayIcon.h"
+#include "platform/x11/WindowScale.h"
 #include "platform/x11/WindowSetup.h"
 #include "platform/x11/XConnection.h"
 
@@ -38,7 +53,7 @@
 
 namespace larkspin::x11 {
 
-class X11Platform final : public Platform, public PollLoop {
+class X11Platform final : public Platform, public PollLoop, public BusTrayHost {
  public:
   // `ledRoot`: where the kernel's LED class devices are (a stand-in tree in
   // tests).
@@ -49,6 +64,11 @@ class X11Platform final : public Platform, public PollLoop {
   [[nodiscard]] Display* display() const { return connection_.display(); }
   [[nodiscard]] Window window() const { return window_.window.get(); }
   [[nodiscard]] bool usesSharedMemory() const { return presenter_ && presenter_->sharedMemory(); }
+  // The window's scale (1 on an ordinary screen) and whether the server is
+  // XWayland; both decided when the Platform opens.
+  [[nodiscard]] int scale() const { return scale_; }
+  [[nodiscard]] int windowScale() const override { return scale_; }
+  [[nodiscard]] bool xwayland() const { return xwayland_; }
 
   [[nodiscard]] bool layered() const override { return layered_; }
   void setWindowProc(WindowProc proc) override { proc_ = std::move(proc); }
@@ -104,6 +124,8 @@ class X11Platform final : public Platform, public PollLoop {
   void addPollSource(PollSource& source) override;
   void removePollSource(PollSource& source) override;
 
+  void attachBusTray(BusTrayIcon* icon) override;
+
   // One pass of the loop without the tick: handles every X event already
   // queued, the posted functions and the poll sources (for tests that drive
   // the window).
@@ -133,7 +155,14 @@ class X11Platform final : public Platform, public PollLoop {
   void onButton(const XButtonEvent& event);
   void onWheel(const XButtonEvent& event);
   void onClientMessage(const XClientMessageEvent& event);
-  void notePointer(int rootX, int rootY) { pointer_ = ScreenPoint{rootX, rootY}; }
+  // A pointer event of the window tells where the pointer is and, from its
+  // position in the window, where the window is: a window manager that has
+  // reparented the window moves its frame, of which the window hears
+  // nothing.
+  void notePointer(int rootX, int rootY, int x, int y) {
+    pointer_ = ScreenPoint{rootX, rootY};
+    origin_ = ScreenPoint{rootX - x, rootY - y};
+  }
   void onDestroyed();
   void readWindowState();
   [[nodiscard]] uint32_t virtualKeyOf(const XKeyEvent& event) const;
@@ -141,6 +170,12 @@ class X11Platform final : public Platform, public PollLoop {
   intptr_t deliver(Message message, uintptr_t wParam, intptr_t lParam);
   void copyIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque);
   void copyPartsIntoFrame(PixelView picture, uint8_t opacity, bool forceOpaque, std::span<const PixelRect> parts);
+  // The frame in skin pixels: the presenter's buffer itself at scale 1,
+  // else the staging buffer that enlargeIntoFrame enlarges from.
+  [[nodiscard]] std::span<uint32_t> skinFrame();
+  void enlargeIntoFrame(const PixelRect& part);
+  [[nodiscard]] ScreenPoint windowOrigin() const;
+  [[nodiscard]] int32_t toSkin(int32_t windowCoordinate) const;
   // Whether the window's content is a picture of this size at this opacity,
   // so that only its changed parts need uploading.
   [[nodiscard]] bool canUpdateParts(PixelView picture, uint8_t opacity) const;
@@ -148,13 +183,14 @@ class X11Platform final : public Platform, public PollLoop {
   void combineShape(int kind, std::span<const RowRun> runs);
   void onTrayLost();
   void activate();
+  void handDragToWindowManager();
 
   XConnection connection_;
   std::filesystem::path ledRoot_;
   bool layered_ = false;
   VisualChoice visual_;
   std::optional<Cursors> cursors_;
-  std::unique_ptr<TrayIcon> tray_;
+  std::unique_ptr<NotificationArea> tray_;
   std::unique_ptr<PopupMenu> menu_;
   std::unique_ptr<InstanceSelection> instance_;
   std::vector<PollSource*> pollSources_;
@@ -164,15 +200,19 @@ class X11Platform final : public Platform, public PollLoop {
   std::vector<pollfd> pollFds_;
   MainWindow window_;
   std::unique_ptr<Presenter> presenter_;
-  int32_t width_ = 0;
+  int scale_ = 1;
+  bool xwayland_ = false;
+  int32_t width_ = 0;   // the window's size in skin pixels; on the screen scale_ times that
   int32_t height_ = 0;
+  std::vector<uint32_t> staging_;      // the frame in skin pixels, when scale_ > 1
+  std::vector<PixelRect> screenParts_;  // the changed parts on the screen, its buffer kept
   // The skin's font for the menu (WindowSpec::font), while the window exists.
   const BitmapFont* font_ = nullptr;
   int32_t presentedOpacity_ = -1;  // of the window's content; -1 for none yet
   // What the pointer and window events said last, so that a frame needs no
   // round trip to the server: the pointer's root position (from every
   // pointer event of the window) and the window's top-left (forgotten on
-  // every move). Empty: ask the server.
+  // every move), both in screen pixels. Empty: ask the server.
   mutable std::optional<ScreenPoint> pointer_;
   mutable std::optional<ScreenPoint> origin_;
 
@@ -187,6 +227,7 @@ class X11Platform final : public Platform, public PollLoop {
   bool visible_ = false;
   bool minimised_ = false;
   bool captured_ = false;
+  bool leftButtonHeld_ = false;  // by the last button event of the window
   bool destroying_ = false;
   bool detectableRepeat_ = false;
   PointerCursor cursor_ = PointerCursor::Arrow;
