@@ -31,11 +31,13 @@ stage() {
   stage_names+=("$name") stage_times+=("$((SECONDS - start))")
 }
 # run_ctest PRESET TIMEOUT: the preset's tests (their whole output kept in the
-# report), then the skip check over the report.
+# report), two at a time, then the skip check over the report. The tests
+# that use the display, the sound server or both cores say so (a resource
+# lock, two processors), and CTest runs them alone.
 run_ctest() {
   local junit=build-$1/ctest-report.xml
   [ "$1" = default ] && junit=build/ctest-report.xml
-  ctest --preset "$1" --timeout "$2" --test-output-size-passed 1000000 --test-output-size-failed 1000000 \
+  ctest --preset "$1" --parallel 2 --timeout "$2" --test-output-size-passed 1000000 --test-output-size-failed 1000000 \
     --output-junit "$PWD/$junit"
   bash scripts/check-skips.sh "$junit" "ctest --preset $1"
 }
