@@ -113,7 +113,12 @@ plain)
   note "its pitch: $p Hz"
 
   # A drag on the cover, where no button is: the window follows the pointer.
-  xdotool mousemove $(( wx + rest_x )) $(( wy + rest_y )) sleep 0.3 mousedown 1 sleep 0.3
+  # The pointer comes in from outside the window: it has rested on it since
+  # the window appeared, and XWayland may have had the pointer's entry
+  # before it knew the window's surface, in which case it passes on no
+  # pointer event until the next entry.
+  xdotool mousemove $(( wx - 20 )) $(( wy - 20 )) sleep 0.3 \
+    mousemove $(( wx + rest_x )) $(( wy + rest_y )) sleep 0.3 mousedown 1 sleep 0.3
   for step in 1 2 3 4 5 6; do xdotool mousemove $(( wx + rest_x + 20 * step )) $(( wy + rest_y + 10 * step )) sleep 0.1; done
   xdotool sleep 0.3 mouseup 1
   moved=
@@ -125,7 +130,8 @@ plain)
   [ -n "$moved" ] || fail "a drag of 120,60 from $wx,$wy left the window at $nx,$ny"
   note "a drag of 120,60 moved the window to $nx,$ny"
   wx=$nx wy=$ny
-  xdotool mousemove $(( wx + rest_x )) $(( wy + rest_y ))
+  # Out and in again after weston's move: the same entry race as above.
+  xdotool mousemove $(( wx - 20 )) $(( wy - 20 )) sleep 0.3 mousemove $(( wx + rest_x )) $(( wy + rest_y ))
   f=$(wait_scene cover-moved "$cover")
   window_crop "$f" "$out/wayland-moved.png"
 
