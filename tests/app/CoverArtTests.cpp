@@ -113,6 +113,7 @@ TEST(CoverArtFile, IsThereWhileItsOwnerLivesAndGoneAfter) {
     ASSERT_TRUE(std::filesystem::exists(path));
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();  // Windows removes no file that is open
     uint32_t width = 0;
     uint32_t height = 0;
     EXPECT_EQ(decode(bytes, width, height).size(), 4u * 3u * 4u);

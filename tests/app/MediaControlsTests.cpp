@@ -130,6 +130,7 @@ TEST_F(MediaControlsTest, TheDiskItsCoverAndTheTracksFileAreNamed) {
     std::ifstream in(art, std::ios::binary);
     std::vector<unsigned char> head(24);
     in.read(reinterpret_cast<char*>(head.data()), 24);
+    in.close();  // Windows removes no file that is open
     EXPECT_THAT(std::vector<unsigned char>(head.begin() + 16, head.end()),
                 ElementsAre(0, 0, app->coverImage->width() >> 8, app->coverImage->width() & 0xFF, 0, 0,
                             app->coverImage->height() >> 8, app->coverImage->height() & 0xFF));
