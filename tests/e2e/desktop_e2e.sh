@@ -233,8 +233,6 @@ scale2 | xft-dpi)
     frame=$out/$2.png
     convert "$f" -crop "${w}x$h+$x+$y" +repage "$frame"
   }
-  # masked PICTURE: the picture with the ticker's box painted out.
-  masked() { convert "$1" -fill black -draw "rectangle ${ticker_box// /,}" "$2"; }
 
   mkdir -p "$music"
   frame_at 1 frame-1x
@@ -259,16 +257,7 @@ scale2 | xft-dpi)
   fi
   frame_at 2 frame-2x
   two=$frame x2=$wx y2=$wy
-  # Every pixel a 2 x 2 block: the picture sampled at the blocks' other
-  # corner is the same picture.
-  convert "$two" -sample 50% "$scratch/even.png"
-  convert "$two" -crop 859x495+1+1 +repage -sample 50% "$scratch/odd.png"
-  blocks=$(compare -metric AE "$scratch/even.png" "$scratch/odd.png" null: 2>&1)
-  [ "$blocks" = 0 ] || fail "$blocks pixels of the 2x window are not whole 2 x 2 blocks"
-  masked "$scratch/even.png" "$scratch/two-masked.png"
-  masked "$one" "$scratch/one-masked.png"
-  differ=$(compare -metric AE "$scratch/one-masked.png" "$scratch/two-masked.png" "$out/difference.png" 2>&1)
-  [ "$differ" = 0 ] || fail "$differ pixels of the 2x window, halved, differ from the 1x window (see $out/difference.png)"
+  doubled_matches "$one" "$two" "$ticker_box"
   note "the 2x window is the 1x window with each pixel doubled (all but the moving ticker equal; every pixel a whole block)"
   # The menu, doubled.
   xdotool mousemove $(( x2 + rest_x * 2 )) $(( y2 + rest_y * 2 )) click 3

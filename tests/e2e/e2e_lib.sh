@@ -80,6 +80,22 @@ skin_file() {
 # shellcheck source=../support/skin_pixels.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../support/skin_pixels.sh"
 
+# doubled_matches ONE TWO BOX: TWO, the window at scale 2, is ONE, the same
+# frame at scale 1, with every pixel a whole 2 x 2 block (the picture
+# sampled at the blocks' other corner is the same picture) and, halved,
+# equal to ONE outside BOX "x0 y0 x1 y1" (the moving ticker).
+doubled_matches() {
+  local one=$1 two=$2 box=$3 blocks differ
+  convert "$two" -sample 50% "$scratch/even.png"
+  convert "$two" -crop 859x495+1+1 +repage -sample 50% "$scratch/odd.png"
+  blocks=$(compare -metric AE "$scratch/even.png" "$scratch/odd.png" null: 2>&1)
+  [ "$blocks" = 0 ] || fail "$blocks pixels of the 2x window are not whole 2 x 2 blocks"
+  convert "$scratch/even.png" -fill black -draw "rectangle ${box// /,}" "$scratch/two-masked.png"
+  convert "$one" -fill black -draw "rectangle ${box// /,}" "$scratch/one-masked.png"
+  differ=$(compare -metric AE "$scratch/one-masked.png" "$scratch/two-masked.png" "$out/difference.png" 2>&1)
+  [ "$differ" = 0 ] || fail "$differ pixels of the 2x window, halved, differ from the 1x window (see $out/difference.png)"
+}
+
 # --- Services: display, sound, compositor ------------------------------------------
 start_display() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >"$out/xvfb.log" 2>&1 &

@@ -176,7 +176,6 @@ xft-dpi)
     frame=$out/$2.png
     convert "$f" -crop "$(( 430 * s ))x$(( 248 * s ))+$wx+$wy" +repage "$frame"
   }
-  masked() { convert "$1" -fill black -draw "rectangle ${ticker_box// /,}" "$2"; }
   frame_at 1 frame-1x
   one=$frame
   end_player "SIGTERM at scale 1"
@@ -184,14 +183,7 @@ xft-dpi)
   note "Xft.dpi on $xw: $(on_xw xrdb -query | sed -n 's/^Xft.dpi:[[:space:]]*//p')"
   frame_at 2 frame-2x
   two=$frame
-  convert "$two" -sample 50% "$scratch/even.png"
-  convert "$two" -crop 859x495+1+1 +repage -sample 50% "$scratch/odd.png"
-  blocks=$(compare -metric AE "$scratch/even.png" "$scratch/odd.png" null: 2>&1)
-  [ "$blocks" = 0 ] || fail "$blocks pixels of the 2x window are not whole 2 x 2 blocks"
-  masked "$scratch/even.png" "$scratch/two-masked.png"
-  masked "$one" "$scratch/one-masked.png"
-  differ=$(compare -metric AE "$scratch/one-masked.png" "$scratch/two-masked.png" "$out/difference.png" 2>&1)
-  [ "$differ" = 0 ] || fail "$differ pixels of the 2x window, halved, differ from the 1x window (see $out/difference.png)"
+  doubled_matches "$one" "$two" "$ticker_box"
   note "weston shows the 2x window as the 1x window with each pixel doubled (all but the moving ticker equal)"
   # Clicks on the doubled areas, off their 1x pixels: the close button,
   # then beside the credits.
