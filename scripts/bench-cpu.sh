@@ -1,37 +1,53 @@
 #!/usr/bin/env bash
 # The player's CPU cost as a listener feels it, side by side with peers, in
-# one run: each program plays the same tracker module for a while under its
-# own Xvfb and PulseAudio null sink; the CPU time of the program, of its X
-# server and (on the layered path) of the compositor is sampled from /proc
-# over the same window and printed as percent of one core, with the
-# program's resident memory. A benchmark, not a test: nothing here passes or
-# fails.
+# one run. Each row plays the same tracker module for a while under its own
+# Xvfb, PulseAudio null sink and session bus; the CPU time of the program,
+# its X server, the compositor (composited rows), the sound server and the
+# session bus is taken over the same window and printed as percent of one
+# core, with the program's resident memory. A benchmark, not a test:
+# nothing here passes or fails.
 #
+# Fair to every row:
+# - CPU time is each process's own utime + stime (/proc/PID/stat), which
+#   keeps the time of threads that ended during the window.
+# - Every program plays at 44.1 kHz, the player's rate.
+# - After the window, two seconds of the null sink are recorded: a row whose
+#   program did not play (no output opened, or it exited) says "no" in the
+#   "playing" column and its figures mean nothing.
+# - The shown rows run once without and once under a compositor
+#   (xcompmgr -n), the player's shaped and layered paths.
 # A virtual machine's CPU figures wander from one minute to the next, so the
-# programs take turns for ROUNDS rounds and the table gives each figure's
-# median. CPU time is the scheduler's nanosecond count, summed over threads.
+# rows take turns for ROUNDS rounds and the table gives each figure's median.
 #
-# Two floor rows show what any X client pays for 100 frames a second on
-# this machine, before it composes or plays anything: bench/
-# larkspin-present-floor (built beside the player) waking and reading the
-# connection only, and putting 10,000 changed pixels in ten requests.
+# The floor rows show what any X client pays for 100 frames a second on
+# this machine before it composes or plays anything: the player's own
+# presentation code waking and reading the connection only, and putting
+# 10,000 changed pixels in ten requests; and the same with none of our code
+# (plain Xlib), so the floor cannot hide waste of ours.
 #
-# usage: scripts/bench-cpu.sh [PLAYER] [SECONDS] [ROUNDS]
-#        (defaults: build/larkspin, 20, 3)
-# Installs its peers from Debian (audacious, openmpt123) when missing.
+# usage: scripts/bench-cpu.sh [PLAYER] [SECONDS] [ROUNDS] [ROW-PATTERN]
+#        (defaults: build/larkspin, 15, 3, every row; ROW-PATTERN is an
+#        extended regular expression over the row names)
+# The floor programs come from build/bench (BENCH_DIR). Installs its peers
+# from Debian (audacious, openmpt123) when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 player=$(realpath -m "${1:-build/larkspin}")
-seconds=${2:-20}
+seconds=${2:-15}
 rounds=${3:-3}
+only=${4:-.}
+bench_dir=$(realpath -m "${BENCH_DIR:-build/bench}")
 module=/usr/share/games/frozen-bubble/snd/frozen-mainzik-2p.xm
 [ -x "$player" ] || { echo "bench-cpu: no player at $player" >&2; exit 1; }
-floor=$(dirname "$player")/bench/larkspin-present-floor
-[ -x "$floor" ] || { echo "bench-cpu: no $floor (build the player's bench targets)" >&2; exit 1; }
+floor=$bench_dir/larkspin-present-floor
+bare=$bench_dir/larkspin-bare-floor
+for program in "$floor" "$bare"; do
+  [ -x "$program" ] || { echo "bench-cpu: no $program (build the bench targets)" >&2; exit 1; }
+done
 [ -f "$module" ] || { echo "bench-cpu: no module at $module (package fb-music-high)" >&2; exit 1; }
 
 need=()
-for p in audacious openmpt123 xvfb xcompmgr pulseaudio pulseaudio-utils x11-utils dbus-x11; do
+for p in audacious openmpt123 xvfb xcompmgr xdotool trayer pulseaudio pulseaudio-utils x11-utils dbus-x11 sox; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -39,10 +55,16 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
 
-# CPU nanoseconds of a process so far, all its threads.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+ticks_per_second=$(getconf CLK_TCK)
+# CPU ticks of a process so far, user and system, its ended threads too;
+# 0 for no process.
+cpu_ticks() {
+  [ -n "$1" ] && [ -r "/proc/$1/stat" ] || { echo 0; return; }
+  # The name in parentheses may hold spaces: count fields after it.
+  sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+}
 rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo "-"; }
-percent() { awk -v d="$1" -v s="$seconds" 'BEGIN { printf "%.2f", d / s / 1e7 }'; }
+percent() { awk -v d="$1" -v s="$seconds" -v t="$ticks_per_second" 'BEGIN { printf "%.2f", 100 * d / t / s }'; }
 
 scratch=$(mktemp -d /tmp/larkspin-bench.XXXXXX)
 pids=()
@@ -53,10 +75,48 @@ stop_all() {
 }
 trap 'stop_all; rm -rf "$scratch"' EXIT
 
-# run NAME LAYERED COMMAND...: one measurement, appended to the name's
-# results as "process X compositor total resident".
+# The rows: name, then how it runs (see run). Each name's results file
+# gathers one line per round.
+rows=(
+  "larkspin shown, shaped path|plain|-|$player"
+  "larkspin shown, layered path|composited|-|$player"
+  "larkspin hidden in the tray|tray|-|$player"
+  "larkspin shown, shaped, ALSA output|plain|LARKSPIN_AUDIO=alsa|$player"
+  "larkspin hidden, ALSA output|tray|LARKSPIN_AUDIO=alsa|$player"
+  "Audacious, GTK interface|plain|-|audacious --gtk MODULE"
+  "Audacious, GTK interface, composited|composited|-|audacious --gtk MODULE"
+  "openmpt123 --batch at 44.1 kHz (no window)|plain|-|openmpt123 --batch --samplerate 44100 MODULE"
+  "floor: woken 100 times a second|plain|-|$floor 0"
+  "floor: 10,000 px shown 100 times a second|plain|-|$floor 10000 10"
+  "floor: 10,000 px, composited|composited|-|$floor 10000 10"
+  "bare floor: 10,000 px in plain Xlib|plain|-|$bare 10000 10"
+)
+
+# hide_in_tray: clicks the player's minimise button once its icon has
+# docked, and waits until the window is unmapped.
+hide_in_tray() {
+  local wid info wx wy
+  for _ in $(seq 100); do
+    wid=$(xdotool search --name '^Larkspin' 2>/dev/null | head -1)
+    [ -n "$wid" ] && xdotool search --classname '^larkspin-tray$' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || return 1
+  info=$(xwininfo -id "$wid")
+  wx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  wy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  xdotool mousemove $((wx + 124)) $((wy + 27)) sleep 0.2 click 1 sleep 0.2 mousemove 0 600
+  for _ in $(seq 50); do
+    xwininfo -id "$wid" | grep -q 'Map State: IsUnMapped' && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# run NAME SETUP ENV COMMAND: one measurement, appended to the name's
+# results as "process X compositor sound bus total resident playing".
 run() {
-  local name=$1 layered=$2; shift 2
+  local name=$1 setup=$2 env=$3 command=${4//MODULE/$(basename "$module")}
   local home=$scratch/run
   rm -rf "$home"
   mkdir -p "$home/run" "$home/music"
@@ -65,71 +125,93 @@ run() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$home/display" >/dev/null 2>&1 &
   local xvfb=$!; pids+=("$xvfb")
   for _ in $(seq 100); do [ -s "$home/display" ] && break; sleep 0.1; done
+  export DISPLAY=:$(head -1 "$home/display") XDG_RUNTIME_DIR=$home/run HOME=$home
+  pulseaudio --daemonize=no -n --exit-idle-time=-1 --load="module-null-sink sink_name=cap" \
+    --load=module-native-protocol-unix >/dev/null 2>&1 &
+  local pulse=$!; pids+=("$pulse")
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl set-default-sink cap
+  local comp= tray=
+  if [ "$setup" = composited ]; then
+    xcompmgr -n >/dev/null 2>&1 & comp=$!; pids+=("$comp")
+    for _ in $(seq 100); do xwininfo -root -children | grep -q '"xcompmgr"' && break; sleep 0.1; done
+    sleep 0.3  # the selection follows the window
+  fi
+  if [ "$setup" = tray ]; then
+    trayer --edge top --align left --widthtype pixel --width 100 --heighttype pixel --height 24 >/dev/null 2>&1 &
+    tray=$!; pids+=("$tray")
+    for _ in $(seq 100); do xwininfo -root -children | grep -q '"trayer"' && break; sleep 0.1; done
+  fi
+  # A session bus of its own, as a desktop has (Audacious wants one; the
+  # player offers its media controls on it).
+  local bus_line bus
+  bus_line=$(dbus-launch --sh-syntax)
+  eval "$bus_line"
+  bus=$DBUS_SESSION_BUS_PID; pids+=("$bus")
   (
-    export DISPLAY=:$(head -1 "$home/display") XDG_RUNTIME_DIR=$home/run HOME=$home
-    pulseaudio --daemonize=no -n --exit-idle-time=-1 --load="module-null-sink sink_name=cap" \
-      --load=module-native-protocol-unix >/dev/null 2>&1 &
-    echo $! >"$home/pulse.pid"
-    for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-    pactl set-default-sink cap
-    comp=
-    if [ "$layered" = 1 ]; then
-      xcompmgr -n >/dev/null 2>&1 & comp=$!
-      echo "$comp" >"$home/comp.pid"
-      for _ in $(seq 100); do xwininfo -root -children | grep -q '"xcompmgr"' && break; sleep 0.1; done
-    fi
-    # A session bus of its own, as a desktop has (Audacious wants one).
-    eval "$(dbus-launch --sh-syntax)"
-    echo "$DBUS_SESSION_BUS_PID" >"$home/bus.pid"
     cd "$home/music"
-    exec "$@" >"$home/program.log" 2>&1
+    [ "$env" = - ] || export "${env?}"
+    # shellcheck disable=SC2086  # the command is words
+    exec $command >"$home/program.log" 2>&1
   ) &
   local program=$!; pids+=("$program")
   sleep 6  # start-up and the intro are not what a listener sits through
-  local comp=; [ -f "$home/comp.pid" ] && comp=$(cat "$home/comp.pid")
-  local p0 x0 c0 p1 x1 c1
-  p0=$(cpu_ns "$program"); x0=$(cpu_ns "$xvfb"); c0=$( [ -n "$comp" ] && cpu_ns "$comp" || echo 0)
+  if [ "$setup" = tray ] && ! hide_in_tray; then echo "bench-cpu: $name: the window did not hide" >&2; fi
+  local before=() after=() pid
+  for pid in "$program" "$xvfb" "$comp" "$pulse" "$bus"; do before+=("$(cpu_ticks "$pid")"); done
   sleep "$seconds"
-  p1=$(cpu_ns "$program"); x1=$(cpu_ns "$xvfb"); c1=$( [ -n "$comp" ] && cpu_ns "$comp" || echo 0)
-  local rss; rss=$(rss_mb "$program")
-  local pp xp cp tp
-  pp=$(percent $((p1 - p0))); xp=$(percent $((x1 - x0)))
-  if [ -n "$comp" ]; then cp=$(percent $((c1 - c0))); else cp="-"; fi
-  tp=$(awk -v a="$pp" -v b="$xp" -v c="$cp" 'BEGIN { printf "%.2f", a + b + (c == "-" ? 0 : c) }')
-  echo "$pp $xp $cp $tp $rss" >>"$scratch/$name.results"
-  kill "$(cat "$home/pulse.pid")" "$(cat "$home/bus.pid")" 2>/dev/null || true
+  for pid in "$program" "$xvfb" "$comp" "$pulse" "$bus"; do after+=("$(cpu_ticks "$pid")"); done
+  local rss playing=-
+  rss=$(rss_mb "$program")
+  if [[ $name != *floor* ]]; then
+    timeout 2 parec -d cap.monitor --raw --format=s16le --rate=44100 --channels=2 >"$home/heard.raw" 2>/dev/null || true
+    local level
+    level=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$home/heard.raw" -n stat 2>&1 | awk '/^RMS +amplitude/ { print $3 }')
+    playing=$(awk -v r="${level:-0}" 'BEGIN { print (r > 0.01 ? "yes" : "no") }')
+    kill -0 "$program" 2>/dev/null || playing=no
+  fi
+  local cells=() i total=0
+  for i in 0 1 2 3 4; do
+    cells+=("$(percent $((after[i] - before[i])))")
+  done
+  [ -n "$comp" ] || cells[2]="-"
+  total=$(printf '%s\n' "${cells[@]}" | awk '$1 != "-" { s += $1 } END { printf "%.2f", s }')
+  echo "${cells[*]} $total $rss $playing" >>"$scratch/${name//[^A-Za-z0-9]/_}.results"
+  if [[ $name == Audacious* ]] && [ ! -f "$scratch/decoder" ]; then
+    grep -o '/audacious/Input/[^ ]*\.so' "/proc/$program/maps" 2>/dev/null | sort -u | xargs -r -n1 basename \
+      >"$scratch/decoder" || true
+  fi
   stop_all
+  unset DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
 }
 
-# row NAME: the median of each column over the rounds, as a table row.
+# row NAME: the median of each column over the rounds, as a table row; the
+# "playing" column says yes only when every round played.
 row() {
-  local file="$scratch/$1.results"
+  local file="$scratch/${1//[^A-Za-z0-9]/_}.results" column
+  [ -f "$file" ] || return 0
   local -a cells=()
-  for column in 1 2 3 4 5; do
+  for column in 1 2 3 4 5 6 7; do
     cells+=("$(awk -v c="$column" '{ print $c }' "$file" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')")
   done
-  printf "| %-44s | %6s %% | %6s %% | %8s | %6s %% | %7s MB |\n" "$1" "${cells[0]}" "${cells[1]}" "${cells[2]}" \
-    "${cells[3]}" "${cells[4]}"
+  local playing
+  playing=$(awk '{ print $8 }' "$file" | sort -u | paste -sd/)
+  printf "| %-42s | %5s | %5s | %5s | %5s | %5s | **%5s** | %5s MB | %-7s |\n" "$1" "${cells[@]}" "$playing"
 }
 
-audacious="Audacious $(dpkg-query -W -f='${Version}' audacious | cut -d- -f1), GTK interface"
-shaped="larkspin, shaped path (no compositor)"
-layered="larkspin, layered path (xcompmgr -n)"
-plain="openmpt123 --batch (no window)"
-woken="floor: woken 100 times a second"
-shown="floor: 10,000 px shown 100 times a second"
 for round in $(seq "$rounds"); do
   echo "round $round of $rounds" >&2
-  run "$shaped" 0 "$player"
-  run "$layered" 1 "$player"
-  run "$audacious" 0 audacious --gtk "$(basename "$module")"
-  run "$plain" 0 openmpt123 --batch "$(basename "$module")"
-  run "$woken" 0 "$floor" 0
-  run "$shown" 0 "$floor" 10000 10
+  for spec in "${rows[@]}"; do
+    IFS='|' read -r name setup env command <<<"$spec"
+    [[ $name =~ $only ]] || continue
+    run "$name" "$setup" "$env" "$command"
+  done
 done
 
 echo "$(basename "$module"), ${seconds} s windows, median of $rounds rounds, percent of one core"
+[ -s "$scratch/decoder" ] && echo "Audacious decoded it with: $(paste -sd' ' "$scratch/decoder")"
 echo
-printf "| %-44s | %8s | %8s | %8s | %8s | %10s |\n" program process "X server" compositor total "resident"
-printf "|%s|%s|%s|%s|%s|%s|\n" "$(printf -- '-%.0s' {1..46})" "----------" "----------" "----------" "----------" "------------"
-for name in "$shaped" "$layered" "$audacious" "$plain" "$woken" "$shown"; do row "$name"; done
+printf "| %-42s | %5s | %5s | %5s | %5s | %5s | %9s | %8s | %-7s |\n" \
+  program process X comp sound bus total resident playing
+echo "|--------------------------------------------|-------|-------|-------|-------|-------|-----------|----------|---------|"
+for spec in "${rows[@]}"; do row "${spec%%|*}"; done

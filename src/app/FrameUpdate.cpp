@@ -18,14 +18,19 @@ constexpr int32_t kOpaque = 255;
 void PlayerApp::updateFrame() {
   // 1. The closing scene has faded out, or any scene after another disk
   // started: the program ends.
-  if ((scene == Scene::Postcover && closing && fadeLevel == 0 && fadeStep < 0) || (leaving_ && fadeLevel == 0)) {
+  if (programEnds()) {
     platform_.destroyWindow();
     return;
   }
   // 2. The fade advances even while nothing is drawn.
   fadeLevel = std::clamp(fadeLevel + kFadeLevelsPerStep * fadeStep, 0, kOpaque);
-  // 3. A hidden or minimised window is not drawn, and its scenes wait.
-  if ((platform_.windowExists() && !platform_.windowVisible()) || platform_.windowMinimised()) return;
+  // 3. A hidden or minimised window is not drawn, and its scenes wait. Once
+  // its fade has settled, and it will not end, the coming frames would do
+  // nothing at all until something happens: the clock may rest until then.
+  if ((platform_.windowExists() && !platform_.windowVisible()) || platform_.windowMinimised()) {
+    if (!programEnds() && fadeSettled()) platform_.restTicks();
+    return;
+  }
   // 4.-6.
   followSoundOutput();
   spectrum.analyseSpectrum(audio_, channel);
@@ -61,6 +66,14 @@ void PlayerApp::updateFrame() {
   overlayPainter_.paint(overlays_, composer_, backBuffer, damage_, changedRects_);
   // 13.
   presentChanged(backBuffer, changedRects_);
+}
+
+bool PlayerApp::programEnds() const {
+  return (scene == Scene::Postcover && closing && fadeLevel == 0 && fadeStep < 0) || (leaving_ && fadeLevel == 0);
+}
+
+bool PlayerApp::fadeSettled() const {
+  return std::clamp(fadeLevel + kFadeLevelsPerStep * fadeStep, 0, kOpaque) == fadeLevel;
 }
 
 PlayerApp::SceneImages PlayerApp::switchScene() {

@@ -263,6 +263,10 @@ class PlayerApp {
     const Surface* dataMap = nullptr;
   };
   SceneImages switchScene();
+  // Whether this frame ends the program (the closing scene has faded out,
+  // or another disk took over), and whether the fade has nowhere to go.
+  [[nodiscard]] bool programEnds() const;
+  [[nodiscard]] bool fadeSettled() const;
   // Sliders.cpp, Credits.cpp
   void drawPositionKnob(ClientPoint pointer);
   void drawVolumeKnob(ClientPoint pointer);

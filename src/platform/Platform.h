@@ -240,6 +240,13 @@ class Platform {
   // first pass after the window is gone, and at once if there is none.
   virtual void runUntilWindowGone() = 0;
 
+  // Called from the tick callback: until something happens (an input event,
+  // a message, a post, a change of the window's state), another tick would
+  // change nothing, so the loop may stop ticking and sleep. The ticks go on
+  // from the next grid point after the event. A hidden player then wakes
+  // nobody 100 times a second. A platform may also go on ticking.
+  virtual void restTicks() {}
+
   // Any thread. Runs fn on the GUI thread during the event loop, in posting
   // order. Functions still queued when the Platform is destroyed are dropped.
   virtual void post(std::function<void()> fn) = 0;

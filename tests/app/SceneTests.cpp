@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 
 namespace larkspin::testing {
 namespace {
@@ -155,6 +156,62 @@ TEST_F(AppTest, TheLightsAreNotWrittenWhileTheWindowIsHidden) {
   platform.setVisible(true);
   platform.tick(20);
   EXPECT_GT(platform.lightWrites.size(), restingWrites) << "the same sound, shown, flashes the lights";
+}
+
+// A player hidden during a fade, with a key pressed and a spectrum that
+// would flash the lights meanwhile, then shown again: with its clock resting
+// while nothing can change, it shows the same frames as one whose clock
+// never rested, and it presents nothing while hidden.
+TEST_F(AppTest, AHiddenPlayerRestsItsClockAndShowsWhatItWouldHaveShown) {
+  addStreams({"a.ogg", "b.ogg"});
+  struct Shown {
+    std::vector<uint32_t> pixels;
+    uint8_t opacity = 0;
+    Scene scene{};
+    int32_t fadeLevel = 0;
+    int ticksFired = 0;
+    int restsAsked = 0;
+  };
+  std::array<float, kFftBins> loud{};
+  loud.fill(1.0f);
+  const auto play = [&](bool rest) {
+    FakePlatform shown;
+    shown.honourRest = rest;
+    shown.openKeyboardLights();
+    FakeAudioEngine engine;
+    engine.files = audio.files;
+    engine.spectrum = loud;
+    PlayerApp player(shown, engine, files, music.root().string());
+    EXPECT_EQ(player.start().outcome, RunOutcome::Finished);
+    shown.tick(10);  // the logo is fading in
+    shown.setVisible(false);
+    const size_t presents = shown.presents.size();
+    const size_t lights = shown.lightWrites.size();
+    shown.tick(300);
+    shown.send(Message::KeyDown, 'B', kKeyDownParam);  // the next track
+    shown.tick(300);
+    EXPECT_EQ(shown.presents.size(), presents) << "presented while hidden";
+    EXPECT_EQ(shown.lightWrites.size(), lights) << "the lights were written while hidden";
+    shown.setVisible(true);
+    std::vector<Shown> frames;
+    for (const int ticks : {1, 400}) {
+      shown.tick(ticks);
+      frames.push_back({shown.presents.back().pixels, shown.presents.back().opacity, player.scene, player.fadeLevel,
+                        shown.ticksFired, shown.restsAsked});
+    }
+    return frames;
+  };
+  const std::vector<Shown> resting = play(true);
+  const std::vector<Shown> running = play(false);
+  EXPECT_GT(resting.back().restsAsked, 0);
+  EXPECT_LT(resting.back().ticksFired, running.back().ticksFired - 500) << "the clock did not rest";
+  for (size_t i = 0; i < resting.size(); ++i) {
+    SCOPED_TRACE(i == 0 ? "the first frame shown again" : "400 frames later");
+    EXPECT_EQ(resting[i].scene, running[i].scene);
+    EXPECT_EQ(resting[i].fadeLevel, running[i].fadeLevel);
+    EXPECT_EQ(resting[i].opacity, running[i].opacity);
+    EXPECT_TRUE(resting[i].pixels == running[i].pixels) << "the frame differs";
+  }
 }
 
 // --- Knobs --------------------------------------------------------------------

@@ -5,6 +5,7 @@
 namespace larkspin::testing {
 
 intptr_t FakePlatform::send(Message message, uintptr_t wParam, intptr_t lParam) {
+  resting_ = false;
   if (!exists_ || !proc_) return 0;
   const WindowProc proc = proc_;
   return proc(message, wParam, lParam);
@@ -16,9 +17,16 @@ intptr_t FakePlatform::mouse(Message message, int32_t x, int32_t y, uintptr_t ke
 
 void FakePlatform::tick(int count) {
   for (int i = 0; i < count && exists_; ++i) {
+    if (resting_) continue;
     ++ticksFired;
     if (tick_) tick_();
   }
+}
+
+size_t FakePlatform::runPosted() {
+  const size_t ran = posted_.runAll();
+  if (ran > 0) resting_ = false;
+  return ran;
 }
 
 bool FakePlatform::createWindow(const WindowSpec& spec) {

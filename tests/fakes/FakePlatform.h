@@ -85,20 +85,33 @@ class FakePlatform final : public Platform {
   std::vector<Call> calls;  // the order of window-affecting calls
   WindowSpec createdWith;
   int ticksFired = 0;
+  // restTicks: how often the core asked, and whether ticks then stop
+  // firing until the next message, post or window change, as the real
+  // loops do (false: they go on firing, as if the platform ignored it).
+  int restsAsked = 0;
+  bool honourRest = true;
+  [[nodiscard]] bool ticksResting() const { return resting_; }
 
   // --- Driving the core ---------------------------------------------------------
   // Sends a message to the registered window procedure now; 0 without a window.
   intptr_t send(Message message, uintptr_t wParam = 0, intptr_t lParam = 0);
   // Mouse helpers: client coordinates, packed as the backend packs them.
   intptr_t mouse(Message message, int32_t x, int32_t y, uintptr_t keys = 0);
-  // Fires the tick callback `count` times (while the window exists).
+  // Counts `count` ticks of the clock (while the window exists), firing the
+  // tick callback for each unless the ticks rest.
   void tick(int count = 1);
   // Runs what post / postMessage queued, in order.
-  size_t runPosted() { return posted_.runAll(); }
+  size_t runPosted();
   // The window rectangle and state as a window manager would change them.
   void setWindowRect(ScreenRect rect) { rect_ = rect; }
-  void setMinimised(bool minimised) { minimised_ = minimised; }
-  void setVisible(bool visible) { visible_ = visible; }
+  void setMinimised(bool minimised) {
+    minimised_ = minimised;
+    resting_ = false;
+  }
+  void setVisible(bool visible) {
+    visible_ = visible;
+    resting_ = false;
+  }
 
   // --- Platform -------------------------------------------------------------------
   [[nodiscard]] bool layered() const override { return layeredWindows; }
@@ -140,6 +153,10 @@ class FakePlatform final : public Platform {
     return otherPlayerRunning;
   }
   void runUntilWindowGone() override;
+  void restTicks() override {
+    ++restsAsked;
+    resting_ = honourRest;
+  }
   void post(std::function<void()> fn) override { posted_.post(std::move(fn)); }
   void postMessage(Message message, uintptr_t wParam, intptr_t lParam) override;
   intptr_t sendMessage(Message message, uintptr_t wParam, intptr_t lParam) override { return send(message, wParam, lParam); }
@@ -165,6 +182,7 @@ class FakePlatform final : public Platform {
   bool exists_ = false;
   bool visible_ = false;
   bool minimised_ = false;
+  bool resting_ = false;
   bool captured_ = false;
   bool trayShown_ = false;
   bool lightsOpen_ = false;

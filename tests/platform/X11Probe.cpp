@@ -5,7 +5,8 @@
 //
 // Keys it reacts to (besides printing them): F presents the cover at half
 // opacity, G at full opacity, D toggles window dragging, M posts a minimise command, Q destroys
-// the window (which ends the loop).
+// the window (which ends the loop), R makes every tick rest the loop's clock and T
+// prints how many ticks ran since R.
 //
 // Options: --root RRGGBB paints the root window (so pixels outside the
 // window's shape are known), --opacity N is the first present's opacity,
@@ -67,6 +68,10 @@ struct Probe {
   ScreenPoint dragCursorStart;
   ScreenPoint dragWindowStart;
   int ticks = 0;
+  // R: every tick asks the loop to rest until something happens; T tells
+  // how many ticks ran meanwhile and ends it.
+  bool resting = false;
+  int restingTicks = 0;
 
   void show(uint8_t opacity) {
     const PixelView view{cover.pixels(), cover.width(), cover.height()};
@@ -100,6 +105,14 @@ struct Probe {
     if (key == 'D') dragging = !dragging;
     if (key == 'M') platform.postMessage(Message::SysCommand, SysCommand::Minimize, 0);
     if (key == 'Q') platform.destroyWindow();
+    if (key == 'R') {
+      resting = true;
+      restingTicks = 0;
+    }
+    if (key == 'T' && resting) {
+      std::printf("resting ticks %d\n", restingTicks);
+      resting = false;
+    }
   }
 
   intptr_t procedure(Message message, uintptr_t wParam, intptr_t lParam) {
@@ -246,6 +259,10 @@ int main(int argc, char** argv) {
   p.platform.setWindowProc([&p](Message m, uintptr_t w, intptr_t l) { return p.procedure(m, w, l); });
   p.platform.setTickCallback([&p] {
     if (++p.ticks == 100) std::printf("ticks 100\n");
+    if (p.resting) {
+      ++p.restingTicks;
+      p.platform.restTicks();
+    }
   });
   const WindowSpec spec{p.cover.width(), p.cover.height(), "Larkspin[one]", "XPlayerByMorvenhal(MVH)",
                         p.platform.layered()};

@@ -289,6 +289,15 @@ if command -v setxkbmap >/dev/null && setxkbmap -layout ru,us 2>/dev/null; then
 fi
 
 # --- Loop: ticks, posts from another thread, posted commands, close ------------------
+# A core that says its ticks would change nothing gets none until
+# something happens: a second of rest runs a few ticks (the key's own
+# events), not a hundred; the ticks then go on.
+xdotool key r; wait_line "^KeyUp 0x52"
+sleep 1
+xdotool key t; wait_line '^resting ticks'
+rested=$(sed -n 's/^resting ticks //p' "$out/probe.out")
+[ "$rested" -le 5 ] || fail "$rested ticks ran in a second of rest"
+echo "a resting clock sleeps ($rested ticks in a second)"
 wait_line '^ticks 100'
 wait_line '^posted from another thread'
 xdotool mousemove "$cx" "$cy" key m

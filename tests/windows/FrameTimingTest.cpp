@@ -29,6 +29,8 @@ class FakeWaits final : public FrameWaits {
     const auto grains = (sinceStart + grain_ - 1ns) / grain_;
     now_ = std::max(now_, Clock::time_point{} + grains * grain_ + lateness());
   }
+  // A message comes after a second.
+  void waitForMessage() override { now_ += 1s; }
   // Time the frame itself takes.
   void spend(Clock::duration work) { now_ += work; }
 
@@ -77,6 +79,19 @@ TEST(FramePacer, AFrameRunOutsideTheLoopIsNotRunAgain) {
   const Clock::time_point before = waits.now();
   EXPECT_TRUE(pacer.waitForTickOrMessage());
   EXPECT_GE(waits.now() - before, 9ms);
+}
+
+TEST(FramePacer, AfterARestTheGridStartsAgainFromTheMessage) {
+  FakeWaits waits(kFineGrain);
+  FramePacer pacer(waits, kTickPeriod);
+  EXPECT_TRUE(pacer.waitForTickOrMessage());
+  waits.waitForMessage();
+  pacer.restart();
+  EXPECT_FALSE(pacer.takeDueTick()) << "the ticks missed while resting ran late";
+  const Clock::time_point woken = waits.now();
+  EXPECT_TRUE(pacer.waitForTickOrMessage());
+  EXPECT_GE(waits.now() - woken, 10ms);
+  EXPECT_LT(waits.now() - woken, 11ms);
 }
 
 TEST(FramePacer, MissedFramesAreDroppedNotRunInABurst) {

@@ -2,7 +2,10 @@
 
 namespace larkspin::win32 {
 
-FramePacer::FramePacer(FrameWaits& waits, Clock::duration period) : waits_(waits), schedule_(waits.now(), period) {}
+FramePacer::FramePacer(FrameWaits& waits, Clock::duration period)
+    : waits_(waits), period_(period), schedule_(waits.now(), period) {}
+
+void FramePacer::restart() { schedule_ = TickSchedule(waits_.now(), period_); }
 
 bool FramePacer::waitForTickOrMessage() {
   if (!schedule_.due(waits_.now())) waits_.waitUntil(schedule_.deadline());

@@ -27,6 +27,8 @@ class FrameWaits {
   // Returns once `deadline` has come, or earlier when the thread has a
   // message to handle.
   virtual void waitUntil(Clock::time_point deadline) = 0;
+  // Returns when the thread has a message to handle, however long that takes.
+  virtual void waitForMessage() = 0;
 };
 
 class FramePacer {
@@ -45,8 +47,12 @@ class FramePacer {
   // as run.
   [[nodiscard]] bool takeDueTick();
 
+  // After the ticks rested: the grid starts again one period after now.
+  void restart();
+
  private:
   FrameWaits& waits_;
+  Clock::duration period_;
   TickSchedule schedule_;
 };
 

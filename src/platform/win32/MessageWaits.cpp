@@ -51,4 +51,8 @@ void MessageWaits::waitUntil(Clock::time_point deadline) {
   (void)MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(ms), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
+void MessageWaits::waitForMessage() {
+  (void)MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
 }  // namespace larkspin::win32

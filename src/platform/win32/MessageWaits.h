@@ -18,6 +18,7 @@ class MessageWaits final : public FrameWaits {
 
   [[nodiscard]] Clock::time_point now() override { return Clock::now(); }
   void waitUntil(Clock::time_point deadline) override;
+  void waitForMessage() override;
 
   // How the deadlines are kept: "high-resolution timer", "timer at 1 ms
   // resolution", or "message wait alone" when no timer could be made.

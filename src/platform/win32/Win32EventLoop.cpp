@@ -207,6 +207,15 @@ void Win32Platform::runUntilWindowGone() {
   // A quit message does not end the loop; the window's end does, on the
   // first pass after it.
   while (windowExists()) {
+    if (ticksResting_) {
+      // A hidden player's frames would change nothing until a message
+      // comes: no timer wakes the thread meanwhile.
+      waits.waitForMessage();
+      ticksResting_ = false;
+      dispatchWaitingMessages();
+      pacer.restart();
+      continue;
+    }
     const bool tickDue = pacer.waitForTickOrMessage();
     dispatchWaitingMessages();
     if (!windowExists()) break;

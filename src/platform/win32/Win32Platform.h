@@ -61,6 +61,7 @@ class Win32Platform final : public Platform {
   [[nodiscard]] bool layered() const override { return layeredApi_.updateLayeredWindow() != nullptr; }
   void setWindowProc(WindowProc proc) override { proc_ = std::move(proc); }
   void setTickCallback(TickCallback tick) override { tick_ = std::move(tick); }
+  void restTicks() override { ticksResting_ = true; }
 
   bool createWindow(const WindowSpec& spec) override;
   void destroyWindow() override;
@@ -190,6 +191,8 @@ class Win32Platform final : public Platform {
 
   WindowProc proc_;
   TickCallback tick_;
+  // The core said the ticks would change nothing until a message comes.
+  bool ticksResting_ = false;
   PostQueue posted_;
 };
 

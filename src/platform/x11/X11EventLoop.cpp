@@ -46,8 +46,13 @@ using Clock = std::chrono::steady_clock;
   return (keysym >= XK_KP_0 && keysym <= XK_KP_9) || keysym == XK_KP_Decimal;
 }
 
-// The loop's own descriptors, before the poll sources': posted work, signals.
-constexpr size_t kFixedDescriptors = 2;
+// The loop's own descriptors, before the poll sources': posted work,
+// signals, and the connection while the ticks rest.
+constexpr size_t kFixedDescriptors = 3;
+
+// While the ticks rest the loop still passes this often, so that the poll
+// sources' own time-outs are met (within a second then, not a tick).
+constexpr std::chrono::seconds kRestingBackstop{1};
 
 [[nodiscard]] timespec toTimespec(Clock::duration duration) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
@@ -60,16 +65,23 @@ void X11Platform::runUntilWindowGone() {
   if (!windowExists()) return;
   TickSchedule schedule(Clock::now(), kTickPeriod);
   while (windowExists()) {
-    const bool signalled = waitForWork(schedule.remaining(Clock::now()));
+    const bool resting = ticksResting_;
+    const Wake wake = resting ? waitForWork(kRestingBackstop, true)
+                              : waitForWork(schedule.remaining(Clock::now()), false);
+    // Anything at all, an X event included, may change what a tick does.
+    if (resting && wake.anythingReady) ticksResting_ = false;
     const Clock::time_point now = Clock::now();
-    const bool tickDue = schedule.due(now);
+    const bool tickDue = !resting && schedule.due(now);
     // The connection is read once a tick, just before the frame: what the
     // server sent meanwhile (input, the notice that the last frame was read)
     // could change nothing on screen before then anyway, and waking for each
     // of them would double the wake-ups of a playing player.
-    dispatchEvents({tickDue, signalled});
+    dispatchEvents({tickDue || resting, wake.signalled});
     if (!windowExists()) break;
-    if (tickDue) {
+    if (resting) {
+      // Woken: the ticks go on from the next grid point.
+      if (!ticksResting_) schedule = TickSchedule(now, kTickPeriod);
+    } else if (tickDue) {
       schedule.advance(now);
       if (tick_) tick_();
     }
@@ -102,25 +114,31 @@ void X11Platform::dispatchEvents(Pass pass) {
   if (pass.signalled && signals_ && signals_->takePending()) destroyWindow();
 }
 
-bool X11Platform::waitForWork(Clock::duration timeout) {
+X11Platform::Wake X11Platform::waitForWork(Clock::duration timeout, bool watchConnection) {
+  Display* display = connection_.display();
   // Requests still in Xlib's buffer must reach the server before we sleep.
-  XFlush(connection_.display());
+  XFlush(display);
+  // Events Xlib has already read would never make the descriptor ready.
+  if (watchConnection && XEventsQueued(display, QueuedAlready) > 0) return {false, true};
   // A descriptor of -1 is passed over by poll. The list's buffer is kept
   // from one wake-up to the next.
   std::vector<pollfd>& fds = pollFds_;
-  fds.assign({{wake_.descriptor(), POLLIN, 0}, {signals_ ? signals_->descriptor() : -1, POLLIN, 0}});
+  fds.assign({{wake_.descriptor(), POLLIN, 0},
+              {signals_ ? signals_->descriptor() : -1, POLLIN, 0},
+              {watchConnection ? ConnectionNumber(display) : -1, POLLIN, 0}});
   for (PollSource* source : pollSources_) {
     const PollSource::Request request = source->pollRequest();
     fds.push_back({request.descriptor, request.events, 0});
   }
   const timespec wait = toTimespec(timeout);
-  while (::ppoll(fds.data(), fds.size(), &wait, nullptr) < 0 && errno == EINTR) {
+  int ready = 0;
+  while ((ready = ::ppoll(fds.data(), fds.size(), &wait, nullptr)) < 0 && errno == EINTR) {
   }
   readySources_.clear();
   for (size_t i = 0; i < pollSources_.size(); ++i) {
     if (fds[kFixedDescriptors + i].revents != 0) readySources_.push_back(pollSources_[i]);
   }
-  return (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  return {(fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0, ready > 0};
 }
 
 void X11Platform::handleEvent(XEvent& event) {

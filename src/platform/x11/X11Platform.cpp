@@ -458,6 +458,7 @@ void X11Platform::removePollSource(PollSource& source) {
 // --- Messages ---------------------------------------------------------------
 
 intptr_t X11Platform::deliver(Message message, uintptr_t wParam, intptr_t lParam) {
+  ticksResting_ = false;  // a message may give the ticks work again
   if (!windowExists() || !proc_) return 0;
   // A copy: the procedure may replace itself while it runs.
   const WindowProc proc = proc_;

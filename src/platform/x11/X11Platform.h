@@ -107,6 +107,7 @@ class X11Platform final : public Platform, public PollLoop, public BusTrayHost {
   [[nodiscard]] bool handOffToRunningPlayer(std::string_view disk) override;
 
   void runUntilWindowGone() override;
+  void restTicks() override { ticksResting_ = true; }
   void post(std::function<void()> fn) override { wake_.post(std::move(fn)); }
   void postMessage(Message message, uintptr_t wParam, intptr_t lParam) override;
   intptr_t sendMessage(Message message, uintptr_t wParam, intptr_t lParam) override;
@@ -142,9 +143,15 @@ class X11Platform final : public Platform, public PollLoop, public BusTrayHost {
     bool readConnection = false;
     bool signalled = false;
   };
-  // Sleeps until the tick, a post, a signal or a poll source; the
-  // connection waits for the tick. True when a signal woke it.
-  [[nodiscard]] bool waitForWork(std::chrono::steady_clock::duration timeout);
+  // What ended a wait: a signal, and whether anything at all was ready
+  // (rather than the time running out).
+  struct Wake {
+    bool signalled = false;
+    bool anythingReady = false;
+  };
+  // Sleeps until the time-out, a post, a signal or a poll source; the
+  // connection waits for the tick unless `watchConnection` (resting ticks).
+  [[nodiscard]] Wake waitForWork(std::chrono::steady_clock::duration timeout, bool watchConnection);
   // Handles the queued X events (reading the connection first when asked),
   // the posted functions and the signals.
   void dispatchEvents(Pass pass);
@@ -226,6 +233,9 @@ class X11Platform final : public Platform, public PollLoop, public BusTrayHost {
 
   bool visible_ = false;
   bool minimised_ = false;
+  // The core said the ticks would change nothing until something happens:
+  // the loop sleeps on every source, the connection too, until then.
+  bool ticksResting_ = false;
   bool captured_ = false;
   bool leftButtonHeld_ = false;  // by the last button event of the window
   bool destroying_ = false;
