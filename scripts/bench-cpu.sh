@@ -177,9 +177,10 @@ run() {
   [ -n "$comp" ] || cells[2]="-"
   total=$(printf '%s\n' "${cells[@]}" | awk '$1 != "-" { s += $1 } END { printf "%.2f", s }')
   echo "${cells[*]} $total $rss $playing" >>"$scratch/${name//[^A-Za-z0-9]/_}.results"
-  if [[ $name == Audacious* ]] && [ ! -f "$scratch/decoder" ]; then
-    grep -o '/audacious/Input/[^ ]*\.so' "/proc/$program/maps" 2>/dev/null | sort -u | xargs -r -n1 basename \
-      >"$scratch/decoder" || true
+  if [[ $name == Audacious* ]] && [ ! -s "$scratch/decoder" ]; then
+    # Audacious loads every input plugin; the song's codec names the one
+    # that decodes it.
+    audtool --current-song-tuple-data codec >"$scratch/decoder" 2>/dev/null || true
   fi
   stop_all
   unset DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID
@@ -196,7 +197,7 @@ row() {
   done
   local playing
   playing=$(awk '{ print $8 }' "$file" | sort -u | paste -sd/)
-  printf "| %-42s | %5s | %5s | %5s | %5s | %5s | **%5s** | %5s MB | %-7s |\n" "$1" "${cells[@]}" "$playing"
+  printf "| %-42s | %7s | %7s | %7s | %7s | %7s | **%5s** | %5s MB | %-7s |\n" "$1" "${cells[@]}" "$playing"
 }
 
 for round in $(seq "$rounds"); do
@@ -209,9 +210,9 @@ for round in $(seq "$rounds"); do
 done
 
 echo "$(basename "$module"), ${seconds} s windows, median of $rounds rounds, percent of one core"
-[ -s "$scratch/decoder" ] && echo "Audacious decoded it with: $(paste -sd' ' "$scratch/decoder")"
+[ -s "$scratch/decoder" ] && echo "Audacious's decoder called it: $(head -1 "$scratch/decoder")"
 echo
-printf "| %-42s | %5s | %5s | %5s | %5s | %5s | %9s | %8s | %-7s |\n" \
-  program process X comp sound bus total resident playing
-echo "|--------------------------------------------|-------|-------|-------|-------|-------|-----------|----------|---------|"
+printf "| %-42s | %7s | %7s | %7s | %7s | %7s | %9s | %8s | %-7s |\n" \
+  program process "X" compose sound bus total resident playing
+echo "|--------------------------------------------|---------|---------|---------|---------|---------|-----------|----------|---------|"
 for spec in "${rows[@]}"; do row "${spec%%|*}"; done
