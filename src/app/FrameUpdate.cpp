@@ -40,15 +40,22 @@ void PlayerApp::updateFrame() {
   // what changed since the last frame is composed and drawn again.
   const SceneImages images = switchScene();
   Surface& backBuffer = canvas->backBuffer();
+  // A window wholly under others shows nothing of its picture: every rule
+  // of the frame runs, but nothing is composed, drawn or presented. The
+  // composer and the painter compare with what they last drew, so the first
+  // frame shown again draws all that changed meanwhile.
+  const bool covered = platform_.windowCovered();
   if (fullRecomposition) {
     composer_.invalidate();
     overlayPainter_.invalidate();
   }
-  damage_.reset(backBuffer.width(), backBuffer.height());
-  const visuals_detail::CoverGates gates =
-      images.dataMap != nullptr ? visuals_detail::coverGates(spectrum, glow) : visuals_detail::CoverGates{};
-  composer_.compose({images.base, images.over, images.dataMap}, gates, backBuffer, coverImage->pixels().size(),
-                    damage_);
+  if (!covered) {
+    damage_.reset(backBuffer.width(), backBuffer.height());
+    const visuals_detail::CoverGates gates =
+        images.dataMap != nullptr ? visuals_detail::coverGates(spectrum, glow) : visuals_detail::CoverGates{};
+    composer_.compose({images.base, images.over, images.dataMap}, gates, backBuffer, coverImage->pixels().size(),
+                      damage_);
+  }
   // 9.-12. The overlays are recorded, then drawn where they changed.
   overlays_.clear();
   const ClientPoint pointer = pointerClientPosition();
@@ -63,6 +70,7 @@ void PlayerApp::updateFrame() {
     drawVolumeKnob(pointer);
   }
   if (scene == Scene::Postcover) drawCredits();
+  if (covered) return;
   overlayPainter_.paint(overlays_, composer_, backBuffer, damage_, changedRects_);
   // 13.
   presentChanged(backBuffer, changedRects_);

@@ -114,6 +114,10 @@ class Platform {
   [[nodiscard]] virtual bool windowVisible() const = 0;
   // Iconified, by Minimize or by the user through the window manager.
   [[nodiscard]] virtual bool windowMinimised() const = 0;
+  // Shown, but lying wholly under other windows, so that nothing of a new
+  // picture would be seen. Only where the system says so (X without a
+  // compositor); false everywhere else.
+  [[nodiscard]] virtual bool windowCovered() const { return false; }
 
   // The window's rectangle in screen pixels; all zero without a window.
   [[nodiscard]] virtual ScreenRect windowRect() const = 0;

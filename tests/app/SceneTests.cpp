@@ -214,6 +214,49 @@ TEST_F(AppTest, AHiddenPlayerRestsItsClockAndShowsWhatItWouldHaveShown) {
   }
 }
 
+// A shown window under other windows: the frame's rules all run (the
+// lights flash, the ticker and the scenes go on) but nothing is presented;
+// the first frame uncovered shows exactly what a window that was never
+// covered shows then.
+TEST_F(AppTest, ACoveredWindowPresentsNothingAndThenShowsTheCurrentFrameWhole) {
+  addStreams({"a.ogg", "b.ogg"});
+  struct Run {
+    std::vector<uint32_t> pixels;
+    size_t presentsWhileCovered = 0;
+    size_t lightsWhileCovered = 0;
+  };
+  std::array<float, kFftBins> loud{};
+  loud.fill(1.0f);
+  const auto play = [&](bool cover) {
+    FakePlatform shown;
+    shown.openKeyboardLights();
+    FakeAudioEngine engine;
+    engine.files = audio.files;
+    PlayerApp player(shown, engine, files, music.root().string());
+    EXPECT_EQ(player.start().outcome, RunOutcome::Finished);
+    shown.tick(320);  // the logo has gone and the cover shows
+    engine.spectrum = loud;
+    shown.covered = cover;
+    const size_t presents = shown.presents.size();
+    const size_t lights = shown.lightWrites.size();
+    shown.tick(150);
+    shown.send(Message::KeyDown, 'B', kKeyDownParam);  // the next title comes in
+    shown.tick(150);
+    Run run{{}, shown.presents.size() - presents, shown.lightWrites.size() - lights};
+    shown.covered = false;
+    shown.tick();
+    run.pixels = shown.presents.back().pixels;
+    return run;
+  };
+  const Run covered = play(true);
+  const Run open = play(false);
+  EXPECT_EQ(covered.presentsWhileCovered, 0u);
+  EXPECT_GT(open.presentsWhileCovered, 0u);
+  EXPECT_EQ(covered.lightsWhileCovered, open.lightsWhileCovered) << "the lights follow the music unseen too";
+  EXPECT_GT(covered.lightsWhileCovered, 0u);
+  EXPECT_TRUE(covered.pixels == open.pixels) << "the first frame uncovered is not the frame of the moment";
+}
+
 // --- Knobs --------------------------------------------------------------------
 
 class KnobTest : public AppTest {

@@ -89,6 +89,8 @@ class FakePlatform final : public Platform {
   // firing until the next message, post or window change, as the real
   // loops do (false: they go on firing, as if the platform ignored it).
   int restsAsked = 0;
+  // The window lies wholly under others.
+  bool covered = false;
   bool honourRest = true;
   [[nodiscard]] bool ticksResting() const { return resting_; }
 
@@ -122,6 +124,7 @@ class FakePlatform final : public Platform {
   [[nodiscard]] bool windowExists() const override { return exists_; }
   [[nodiscard]] bool windowVisible() const override { return exists_ && visible_; }
   [[nodiscard]] bool windowMinimised() const override { return exists_ && minimised_; }
+  [[nodiscard]] bool windowCovered() const override { return exists_ && covered; }
   [[nodiscard]] ScreenRect windowRect() const override { return exists_ ? rect_ : ScreenRect{}; }
   void moveWindow(ScreenPoint topLeft) override;
   void showWindow(ShowCommand command) override;

@@ -13,7 +13,9 @@
 // --leds DIR drives the keyboard lights of a stand-in LED tree (all dark
 // once open) and gives them back when the loop has ended.
 // `--send-close WINDOW` instead acts as another client: it sends the window
-// manager's close request (WM_DELETE_WINDOW) to a window and exits.
+// manager's close request (WM_DELETE_WINDOW) to a window and exits;
+// `--cover-screen` maps a window over the whole screen and waits to be killed.
+// The probe prints "covered 1" / "covered 0" when its window's cover changes.
 #include "gfx/Surface.h"
 #include "platform/EmbeddedArchive.h"
 #include "platform/RowRuns.h"
@@ -22,6 +24,7 @@
 // Last: Xlib's macros (None, Status, ...) would break the headers above.
 #include "platform/x11/X11Platform.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +75,7 @@ struct Probe {
   // how many ticks ran meanwhile and ends it.
   bool resting = false;
   int restingTicks = 0;
+  bool covered = false;  // as last printed
 
   void show(uint8_t opacity) {
     const PixelView view{cover.pixels(), cover.width(), cover.height()};
@@ -235,9 +239,27 @@ void printSoftSample(const Surface& cover) {
 
 }  // namespace
 
+// Another client's window over the whole screen, until killed.
+int coverScreen() {
+  const x11::DisplayPtr display(XOpenDisplay(nullptr));
+  if (!display) return 2;
+  Display* d = display.get();
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(d, DefaultScreen(d));
+  const Window cover = XCreateWindow(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(DisplayWidth(d, 0)),
+                                     static_cast<unsigned>(DisplayHeight(d, 0)), 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(d, cover);
+  XSync(d, False);
+  std::printf("covering\n");
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc == 3 && std::string_view(argv[1]) == "--send-close") return sendCloseRequest(argv[2]);
+  if (argc == 2 && std::string_view(argv[1]) == "--cover-screen") return coverScreen();
   std::filesystem::path ledRoot = "/sys/class/leds";
   for (int i = 1; i + 1 < argc; i += 2)
     if (std::string_view(argv[i]) == "--leds") ledRoot = argv[i + 1];
@@ -259,6 +281,10 @@ int main(int argc, char** argv) {
   p.platform.setWindowProc([&p](Message m, uintptr_t w, intptr_t l) { return p.procedure(m, w, l); });
   p.platform.setTickCallback([&p] {
     if (++p.ticks == 100) std::printf("ticks 100\n");
+    if (p.platform.windowCovered() != p.covered) {
+      p.covered = !p.covered;
+      std::printf("covered %d\n", p.covered ? 1 : 0);
+    }
     if (p.resting) {
       ++p.restingTicks;
       p.platform.restTicks();

@@ -298,6 +298,16 @@ xdotool key t; wait_line '^resting ticks'
 rested=$(sed -n 's/^resting ticks //p' "$out/probe.out")
 [ "$rested" -le 5 ] || fail "$rested ticks ran in a second of rest"
 echo "a resting clock sleeps ($rested ticks in a second)"
+# Another window over the whole screen: without a compositor the server
+# says ours is covered, and uncovered again when it goes.
+if [ "$mode" = shaped ]; then
+  "$probe" --cover-screen >"$out/cover.out" 2>&1 &
+  cover_pid=$!
+  wait_line '^covered 1'
+  kill "$cover_pid"; wait "$cover_pid" 2>/dev/null || true
+  wait_line '^covered 0'
+  echo "a window wholly under another is known to be covered"
+fi
 wait_line '^ticks 100'
 wait_line '^posted from another thread'
 xdotool mousemove "$cx" "$cy" key m

@@ -13,7 +13,7 @@ namespace {
 
 constexpr unsigned long kInputMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                                      PointerMotionMask | EnterWindowMask | LeaveWindowMask | ExposureMask |
-                                     StructureNotifyMask |
+                                     StructureNotifyMask | VisibilityChangeMask |
                                      PropertyChangeMask | FocusChangeMask;
 
 [[nodiscard]] bool usualMasks(const XVisualInfo& info) {

@@ -185,6 +185,7 @@ void X11Platform::handleEvent(XEvent& event) {
       // Keys released while we had no focus never told us.
       keysDown_.reset();
       break;
+    case VisibilityNotify: covered_ = event.xvisibility.state == VisibilityFullyObscured; break;
     case Expose:
       if (presenter_) {
         presenter_->repaint(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
@@ -323,6 +324,7 @@ void X11Platform::onDestroyed() {
   window_ = MainWindow{};
   visible_ = false;
   minimised_ = false;
+  covered_ = false;
   destroying_ = false;
 }
 

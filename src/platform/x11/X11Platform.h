@@ -79,6 +79,7 @@ class X11Platform final : public Platform, public PollLoop, public BusTrayHost {
   [[nodiscard]] bool windowExists() const override { return static_cast<bool>(window_.window); }
   [[nodiscard]] bool windowVisible() const override { return windowExists() && visible_; }
   [[nodiscard]] bool windowMinimised() const override { return windowExists() && minimised_; }
+  [[nodiscard]] bool windowCovered() const override { return windowExists() && covered_; }
   [[nodiscard]] ScreenRect windowRect() const override;
   void moveWindow(ScreenPoint topLeft) override;
   void showWindow(ShowCommand command) override;
@@ -233,6 +234,9 @@ class X11Platform final : public Platform, public PollLoop, public BusTrayHost {
 
   bool visible_ = false;
   bool minimised_ = false;
+  // The server says no pixel of the window can be seen (it never does under
+  // a compositor, which draws every window off screen first).
+  bool covered_ = false;
   // The core said the ticks would change nothing until something happens:
   // the loop sleeps on every source, the connection too, until then.
   bool ticksResting_ = false;
