@@ -14,8 +14,9 @@
 # - After the window, two seconds of the null sink are recorded: a row whose
 #   program did not play (no output opened, or it exited) says "no" in the
 #   "playing" column and its figures mean nothing.
-# - The shown rows run once without and once under a compositor
-#   (xcompmgr -n), the player's shaped and layered paths.
+# - The shown rows run once without and under two compositors (xcompmgr -n,
+#   and picom, which repaints only what was damaged), the player's shaped
+#   and layered paths.
 # A virtual machine's CPU figures wander from one minute to the next, so the
 # rows take turns for ROUNDS rounds and the table gives each figure's median.
 #
@@ -47,7 +48,7 @@ done
 [ -f "$module" ] || { echo "bench-cpu: no module at $module (package fb-music-high)" >&2; exit 1; }
 
 need=()
-for p in audacious openmpt123 xvfb xcompmgr xdotool trayer pulseaudio pulseaudio-utils x11-utils dbus-x11 sox; do
+for p in audacious openmpt123 xvfb xcompmgr picom xdotool trayer pulseaudio pulseaudio-utils x11-utils dbus-x11 sox; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -80,15 +81,18 @@ trap 'stop_all; rm -rf "$scratch"' EXIT
 rows=(
   "larkspin shown, shaped path|plain|-|$player"
   "larkspin shown, layered path|composited|-|$player"
+  "larkspin shown, layered path, picom|picom|-|$player"
   "larkspin hidden in the tray|tray|-|$player"
   "larkspin shown, shaped, ALSA output|plain|LARKSPIN_AUDIO=alsa|$player"
   "larkspin hidden, ALSA output|tray|LARKSPIN_AUDIO=alsa|$player"
   "Audacious, GTK interface|plain|-|audacious --gtk MODULE"
   "Audacious, GTK interface, composited|composited|-|audacious --gtk MODULE"
+  "Audacious, GTK interface, picom|picom|-|audacious --gtk MODULE"
   "openmpt123 --batch at 44.1 kHz (no window)|plain|-|openmpt123 --batch --samplerate 44100 MODULE"
   "floor: woken 100 times a second|plain|-|$floor 0"
   "floor: 10,000 px shown 100 times a second|plain|-|$floor 10000 10"
   "floor: 10,000 px, composited|composited|-|$floor 10000 10"
+  "floor: 10,000 px, picom|picom|-|$floor 10000 10"
   "bare floor: 10,000 px in plain Xlib|plain|-|$bare 10000 10"
 )
 
@@ -136,6 +140,10 @@ run() {
     xcompmgr -n >/dev/null 2>&1 & comp=$!; pids+=("$comp")
     for _ in $(seq 100); do xwininfo -root -children | grep -q '"xcompmgr"' && break; sleep 0.1; done
     sleep 0.3  # the selection follows the window
+  fi
+  if [ "$setup" = picom ]; then
+    picom --backend xrender --config /dev/null --no-fading-openclose >/dev/null 2>&1 & comp=$!; pids+=("$comp")
+    sleep 1.5
   fi
   if [ "$setup" = tray ]; then
     trayer --edge top --align left --widthtype pixel --width 100 --heighttype pixel --height 24 >/dev/null 2>&1 &
