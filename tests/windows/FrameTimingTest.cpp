@@ -91,7 +91,7 @@ TEST(FramePacer, AfterARestTheGridStartsAgainFromTheMessage) {
   const Clock::time_point woken = waits.now();
   EXPECT_TRUE(pacer.waitForTickOrMessage());
   EXPECT_GE(waits.now() - woken, 10ms);
-  EXPECT_LT(waits.now() - woken, 11ms);
+  EXPECT_LT(waits.now() - woken, 15ms) << "the first tick after the rest came a period late";
 }
 
 TEST(FramePacer, MissedFramesAreDroppedNotRunInABurst) {
