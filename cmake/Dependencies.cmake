@@ -20,11 +20,12 @@ pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext)
-# RandR's and sd-bus's headers: the player loads libXrandr and libsystemd
-# while it runs and links neither (the MPRIS tests' own bus client links
-# libsystemd).
+# RandR's, sd-bus's and libpulse's headers: the player loads libXrandr,
+# libsystemd and libpulse while it runs and links none of them (the MPRIS
+# tests' own bus client links libsystemd).
 pkg_check_modules(XRANDR REQUIRED xrandr)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+pkg_check_modules(PULSE REQUIRED libpulse)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(WEBPMUX REQUIRED IMPORTED_TARGET libwebpmux)
 

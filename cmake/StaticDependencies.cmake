@@ -65,7 +65,8 @@ if(WIN32)
   add_compile_definitions(_USE_MATH_DEFINES)
 else()
   # What the portable build takes from the listener's system, from the root
-  # (the headers of what it loads on demand, Xrandr and sd-bus, are there too).
+  # (the headers of what it loads on demand, Xrandr, sd-bus and libpulse, are
+  # there too).
   find_package(X11 REQUIRED)
   find_package(ALSA REQUIRED)
   add_library(PkgConfig::X11 INTERFACE IMPORTED GLOBAL)

@@ -13,6 +13,8 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libpng-dev libwebp-dev libebur128-dev
   # the session bus (MPRIS) through sd-bus
   libsystemd-dev
+  # the sound server's own output (libpulse, loaded on demand: headers only)
+  libpulse-dev
   # the skin generator
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   # tests, benchmarks and fuzzing

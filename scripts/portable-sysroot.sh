@@ -2,7 +2,7 @@
 # Makes the system root that the disk's Linux player is built against: a
 # minimal Debian 11 (bullseye, glibc 2.31) with the headers and libraries of
 # what the player takes from a listener's system (glibc, X11, ALSA) and the
-# headers of what it loads on demand (Xrandr, sd-bus). Building against it
+# headers of what it loads on demand (Xrandr, sd-bus, libpulse). Building against it
 # keeps every glibc symbol the player asks for at 2.31 or older; the rest of
 # its libraries are linked statically (scripts/static-deps.sh linux).
 #
@@ -16,7 +16,7 @@ set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 
 suite=bullseye
-packages=libc6-dev,linux-libc-dev,libx11-dev,libxext-dev,libxrandr-dev,libasound2-dev,libsystemd-dev
+packages=libc6-dev,linux-libc-dev,libx11-dev,libxext-dev,libxrandr-dev,libasound2-dev,libsystemd-dev,libpulse-dev
 key="$({ echo "$suite $packages"; cat "$0"; } | sha256sum | cut -c1-16)"
 cache_root="${LARKSPIN_CACHE:-$HOME/.cache/larkspin}"
 root="$cache_root/sysroot-$suite-$key"

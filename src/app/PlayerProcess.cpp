@@ -33,8 +33,9 @@ void reportStartProblem(Platform& platform, std::string_view text, bool showMess
 // window went without the closing scene's fade) fades out rather than
 // being cut off; the process waits for the fade to be rendered (a little
 // longer at most) and then heard: the output (the sound server too) still
-// holds its last part when the channel stops.
-constexpr auto kOutputTail = std::chrono::milliseconds(100);
+// holds its last part when the channel stops, up to 200 ms (the sound
+// server's own output on Linux; ALSA's holds about 150).
+constexpr auto kOutputTail = std::chrono::milliseconds(200);
 
 void endSound(AudioEngine& audio, ChannelHandle channel) {
   if (channel == kNoChannel) return;

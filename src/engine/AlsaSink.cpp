@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -44,7 +45,7 @@ class AlsaSink final : public OutputSink {
       if (!writeAll(count / 2)) return false;
       frames = frames.subspan(count);
     }
-    return true;
+    return !interrupted_.load(std::memory_order_acquire);
   }
 
   std::uint32_t delayFrames() noexcept override {
@@ -53,10 +54,15 @@ class AlsaSink final : public OutputSink {
     return static_cast<std::uint32_t>(delay);
   }
 
+  // A write waiting in ALSA gets its frames in within a period, then sees
+  // the flag and returns false.
+  void interrupt() noexcept override { interrupted_.store(true, std::memory_order_release); }
+
  private:
   bool writeAll(std::size_t frames) noexcept {
     std::size_t done = 0;
     while (done < frames) {
+      if (interrupted_.load(std::memory_order_acquire)) return false;
       const snd_pcm_sframes_t n = snd_pcm_writei(pcm_.get(), pcm16_.data() + done * 2, frames - done);
       if (n >= 0) {
         done += static_cast<std::size_t>(n);
@@ -70,6 +76,7 @@ class AlsaSink final : public OutputSink {
   PcmPtr pcm_;
   std::uint32_t periodFrames_ = 0;
   std::vector<std::int16_t> pcm16_;
+  std::atomic<bool> interrupted_{false};
 };
 
 struct HwParamsFree {

@@ -1,5 +1,6 @@
 // The sound device a live engine plays on by default: the platform's usual
-// output (ALSA on Linux; WASAPI, else waveOut, on Windows). Each platform's
+// output (on Linux the sound server's own where one answers, else ALSA, see
+// LinuxOutputChoice.h; WASAPI, else waveOut, on Windows). Each platform's
 // choice lives in its own file, picked by the build.
 #pragma once
 

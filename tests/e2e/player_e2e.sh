@@ -42,6 +42,10 @@
 #                        the credits for the cover
 #         tray-argb      on a tray that offers an ARGB visual (tint2 under a
 #                        compositor) the icon is drawn with its alpha
+# The player's output follows LARKSPIN_AUDIO as given to this script: unset,
+# the sound server's own (a stream of the player's own name); "alsa", ALSA's
+# "default" PCM through its PulseAudio plug-in. The plays mode checks which
+# one the server sees.
 # Exit 0 pass, 1 fail, 77 skipped (a tool or fixture is missing, or Xvfb or
 # PulseAudio will not start). Screenshots and logs stay in OUTDIR.
 set -u
@@ -76,6 +80,20 @@ case $mode in plays | close-layered | other-disk | tray-argb) command -v xcompmg
 case $mode in tray | tray-frozen | second-start) command -v trayer >/dev/null || skip "trayer (a system tray) is not installed" ;; esac
 case $mode in tray-argb) for tool in tint2 xprop; do command -v $tool >/dev/null || skip "$tool is not installed"; done ;; esac
 case $mode in mpris) for tool in dbus-daemon playerctl; do command -v $tool >/dev/null || skip "$tool is not installed"; done ;; esac
+
+# heard_through pulse|alsa: the player's stream on the server is its own
+# (named after the player) or ALSA's plug-in's, and not the other.
+heard_through() {
+  local inputs own plug_in
+  inputs=$(pactl list sink-inputs)
+  own=$(grep -c 'application.name = "Larkspin"' <<<"$inputs")
+  plug_in=$(grep -c 'application.name = "ALSA plug-in \[larkspin\]"' <<<"$inputs")
+  local want_own=1 want_plug_in=0 whose="the player's own"
+  [ "$1" = alsa ] && want_own=0 want_plug_in=1 whose="ALSA's plug-in's"
+  [ "$own" = "$want_own" ] && [ "$plug_in" = "$want_plug_in" ] ||
+    fail "output $1: $own streams of the player's own and $plug_in of ALSA's plug-in, not $want_own and $want_plug_in"
+  note "the sound goes through $1: the server's stream is $whose"
+}
 
 # --- Fixtures: a short folder of music -----------------------------------------
 # A stream first (a steady 440 Hz tone, whose pitch the recording can confirm),
@@ -135,6 +153,7 @@ plays)
   note "the cover shows ($(wc -l <<<"$cover") static pixels match the skin)"
   window_crop "$f" "$out/player-cover.png"
   heard_first 440 "first track, the Ogg stream"
+  heard_through "${LARKSPIN_AUDIO:-pulse}"
   key b  # next: the module, loud and of another pitch than the tone
   heard module "B (next)"
   ;;
