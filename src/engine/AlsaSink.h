@@ -1,6 +1,6 @@
-// The sound device: ALSA's "default" PCM (it reaches PulseAudio or PipeWire
-// where they run), 16-bit stereo, periods of about 25 ms, four of them
-// buffered.
+// The sound device through ALSA: the "default" PCM (it reaches PulseAudio
+// or PipeWire through their plug-in where they run, though the server's own
+// output is cheaper there), 16-bit stereo, three periods of about 40 ms.
 #pragma once
 
 #include <cstdint>
