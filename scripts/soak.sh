@@ -448,7 +448,10 @@ done <"$out/silences.log" >"$out/silences-explained.log"
 gaps=$(grep -c '^gap' "$out/silences.log")
 quiet=$(grep -E '^(quiet|silent)' "$out/silences.log" | awk '{ print $1 == "silent" ? "no sound at all" : "silent from " $2 " s to the close" }')
 dropouts=$(grep -c '^dropout' "$out/silences.log")
-underruns=$(($(grep -c 'Created input .*"ALSA Playback"' "$out/pulse.log") - 1))
+# The player's stream: the server's own output's ("Music"), or ALSA's
+# plug-in's, which connects anew after every underrun (the server's own
+# output keeps its stream through one).
+underruns=$(($(grep -cE 'Created input [0-9]+ "(Music|ALSA Playback)"' "$out/pulse.log") - 1))
 longest=$(grep '^gap' "$out/silences.log" | sort -k3 -g | tail -1 | awk '{ print $3 " s at " $2 " s" }')
 
 # --- Memory: the growth over the last half of the run, from the mean of the
@@ -476,7 +479,7 @@ echo "  sound:           $recorded s recorded up to the close"
 echo "    gaps:          $gaps runs of digital silence over 1 s${longest:+ (longest $longest)}"
 echo "    mixer:         ${quiet:-sounding up to the close}"
 echo "    dropouts:      $dropouts runs of 10 to 300 ms cut into loud sound in the middle of a track"
-echo "    underruns:     $underruns (the player's sound stream connected anew)"
+echo "    underruns:     $underruns (the player's sound stream connected anew, as ALSA's plug-in does after one)"
 echo "  hangs:           $hangs (no new frame for 2 s)"
 echo "  window lost:     $lost steps with the window not viewable outside a tray hide"
 echo "  tray:            $unhidden hides through the icon that left the window shown"
