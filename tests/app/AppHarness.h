@@ -73,6 +73,23 @@ class AppTest : public ::testing::Test {
     ASSERT_EQ(result.outcome, RunOutcome::Finished) << describe(result);
   }
 
+  // Another player over the same music folder and skin, started, with a
+  // platform (lights open) and an engine of its own: for tests that compare
+  // two runs. Its engine knows the files the fixture's engine knows.
+  struct OwnPlayer {
+    FakePlatform platform;
+    FakeAudioEngine audio;
+    std::unique_ptr<PlayerApp> app;  // last: goes first
+  };
+  [[nodiscard]] std::unique_ptr<OwnPlayer> startOwnPlayer() {
+    auto own = std::make_unique<OwnPlayer>();
+    own->platform.openKeyboardLights();
+    own->audio.files = audio.files;
+    own->app = std::make_unique<PlayerApp>(own->platform, own->audio, files, music.root().string());
+    EXPECT_EQ(own->app->start().outcome, RunOutcome::Finished);
+    return own;
+  }
+
   // Runs frames until the cover scene is fully shown.
   void toCover() {
     for (int i = 0; i < 1000 && !(app->scene == Scene::Cover && app->fadeLevel == 255); ++i) platform.tick();

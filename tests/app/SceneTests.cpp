@@ -12,6 +12,13 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// Full scale on every bin: the glow channels fire and the lights flash.
+std::array<float, kFftBins> loudSpectrum() {
+  std::array<float, kFftBins> loud{};
+  loud.fill(1.0f);
+  return loud;
+}
+
 TEST_F(AppTest, TheLogoFadesInHoldsTwoHundredFramesAtFullAndFadesOut) {
   startApp();
   platform.tick(31);
@@ -147,9 +154,7 @@ TEST_F(AppTest, TheLightsAreNotWrittenWhileTheWindowIsHidden) {
   startApp();
   platform.tick(5);  // silence: the lights rest
   const size_t restingWrites = platform.lightWrites.size();
-  std::array<float, kFftBins> loud{};
-  loud.fill(1.0f);
-  audio.spectrum = loud;
+  audio.spectrum = loudSpectrum();
   platform.setVisible(false);
   platform.tick(20);
   EXPECT_EQ(platform.lightWrites.size(), restingWrites) << "a loud frame while hidden";
@@ -172,17 +177,11 @@ TEST_F(AppTest, AHiddenPlayerRestsItsClockAndShowsWhatItWouldHaveShown) {
     int ticksFired = 0;
     int restsAsked = 0;
   };
-  std::array<float, kFftBins> loud{};
-  loud.fill(1.0f);
   const auto play = [&](bool rest) {
-    FakePlatform shown;
+    const auto own = startOwnPlayer();
+    FakePlatform& shown = own->platform;
     shown.honourRest = rest;
-    shown.openKeyboardLights();
-    FakeAudioEngine engine;
-    engine.files = audio.files;
-    engine.spectrum = loud;
-    PlayerApp player(shown, engine, files, music.root().string());
-    EXPECT_EQ(player.start().outcome, RunOutcome::Finished);
+    own->audio.spectrum = loudSpectrum();
     shown.tick(10);  // the logo is fading in
     shown.setVisible(false);
     const size_t presents = shown.presents.size();
@@ -196,8 +195,8 @@ TEST_F(AppTest, AHiddenPlayerRestsItsClockAndShowsWhatItWouldHaveShown) {
     std::vector<Shown> frames;
     for (const int ticks : {1, 400}) {
       shown.tick(ticks);
-      frames.push_back({shown.presents.back().pixels, shown.presents.back().opacity, player.scene, player.fadeLevel,
-                        shown.ticksFired, shown.restsAsked});
+      frames.push_back({shown.presents.back().pixels, shown.presents.back().opacity, own->app->scene,
+                        own->app->fadeLevel, shown.ticksFired, shown.restsAsked});
     }
     return frames;
   };
@@ -225,17 +224,11 @@ TEST_F(AppTest, ACoveredWindowPresentsNothingAndThenShowsTheCurrentFrameWhole) {
     size_t presentsWhileCovered = 0;
     size_t lightsWhileCovered = 0;
   };
-  std::array<float, kFftBins> loud{};
-  loud.fill(1.0f);
   const auto play = [&](bool cover) {
-    FakePlatform shown;
-    shown.openKeyboardLights();
-    FakeAudioEngine engine;
-    engine.files = audio.files;
-    PlayerApp player(shown, engine, files, music.root().string());
-    EXPECT_EQ(player.start().outcome, RunOutcome::Finished);
+    const auto own = startOwnPlayer();
+    FakePlatform& shown = own->platform;
     shown.tick(320);  // the logo has gone and the cover shows
-    engine.spectrum = loud;
+    own->audio.spectrum = loudSpectrum();
     shown.covered = cover;
     const size_t presents = shown.presents.size();
     const size_t lights = shown.lightWrites.size();

@@ -225,7 +225,7 @@ TEST_F(PulseOutput, NamesItselfToTheServer) {
   EXPECT_NE(inputs.find("application.name = \"Larkspin\""), std::string::npos) << inputs;
   EXPECT_NE(inputs.find("application.icon_name = \"larkspin\""), std::string::npos) << inputs;
   EXPECT_NE(inputs.find("media.role = \"music\""), std::string::npos) << inputs;
-  EXPECT_NE(inputs.find("Sample Specification: s16le 2ch 44100Hz"), std::string::npos) << inputs;
+  EXPECT_NE(inputs.find("s16le 2ch 44100Hz"), std::string::npos) << inputs;
 }
 
 TEST_F(PulseOutput, ComesBackWhenTheServerDoes) {

@@ -22,9 +22,9 @@ class PollSource {
   [[nodiscard]] virtual Request pollRequest() = 0;
   // Called on every pass of the loop after its wait, whether the descriptor
   // became ready or not: at least once per frame tick (once a second while
-  // a hidden player's ticks rest), so a source's own time-outs are met. `descriptorReady` says whether the
-  // wait saw the descriptor ready, so a pass with nothing to read need not
-  // try. Must not block.
+  // a hidden player's ticks rest), so a source's own time-outs are met.
+  // `descriptorReady` says whether the wait saw the descriptor ready, so a
+  // pass with nothing to read need not try. Must not block.
   virtual void dispatch(bool descriptorReady) = 0;
 };
 
