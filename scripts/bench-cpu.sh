@@ -4,7 +4,10 @@
 # Xvfb, PulseAudio null sink and session bus; the CPU time of the program,
 # its X server, the compositor (composited rows), the sound server and the
 # session bus is taken over the same window and printed as percent of one
-# core, with the program's resident memory. A benchmark, not a test:
+# core, with the program's resident memory and the wake-ups a second of
+# the program and of the sound server (voluntary context switches, every
+# thread): what a sound path that writes small blocks often costs beyond
+# its CPU time. A benchmark, not a test:
 # nothing here passes or fails.
 #
 # Fair to every row:
@@ -64,6 +67,10 @@ cpu_ticks() {
   # The name in parentheses may hold spaces: count fields after it.
   sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
 }
+switches() {
+  [ -n "$1" ] && [ -d "/proc/$1" ] || { echo 0; return; }
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'
+}
 rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo "-"; }
 percent() { awk -v d="$1" -v s="$seconds" -v t="$ticks_per_second" 'BEGIN { printf "%.2f", 100 * d / t / s }'; }
 
@@ -118,7 +125,8 @@ hide_in_tray() {
 }
 
 # run NAME SETUP ENV COMMAND: one measurement, appended to the name's
-# results as "process X compositor sound bus total resident playing".
+# results as "process X compositor sound bus total resident wake-ups
+# server-wake-ups playing".
 run() {
   local name=$1 setup=$2 env=$3 command=${4//MODULE/$(basename "$module")}
   local home=$scratch/run
@@ -167,8 +175,11 @@ run() {
   if [ "$setup" = tray ] && ! hide_in_tray; then echo "bench-cpu: $name: the window did not hide" >&2; fi
   local before=() after=() pid
   for pid in "$program" "$xvfb" "$comp" "$pulse" "$bus"; do before+=("$(cpu_ticks "$pid")"); done
+  local w0 sw0 w1 sw1
+  w0=$(switches "$program"); sw0=$(switches "$pulse")
   sleep "$seconds"
   for pid in "$program" "$xvfb" "$comp" "$pulse" "$bus"; do after+=("$(cpu_ticks "$pid")"); done
+  w1=$(switches "$program"); sw1=$(switches "$pulse")
   local rss playing=-
   rss=$(rss_mb "$program")
   if [[ $name != *floor* ]]; then
@@ -184,7 +195,9 @@ run() {
   done
   [ -n "$comp" ] || cells[2]="-"
   total=$(printf '%s\n' "${cells[@]}" | awk '$1 != "-" { s += $1 } END { printf "%.2f", s }')
-  echo "${cells[*]} $total $rss $playing" >>"$scratch/${name//[^A-Za-z0-9]/_}.results"
+  local wakeups
+  wakeups=$(awk -v w=$((w1 - w0)) -v sw=$((sw1 - sw0)) -v d="$seconds" 'BEGIN { printf "%.0f %.0f", w / d, sw / d }')
+  echo "${cells[*]} $total $rss $wakeups $playing" >>"$scratch/${name//[^A-Za-z0-9]/_}.results"
   if [[ $name == Audacious* ]] && [ ! -s "$scratch/decoder" ]; then
     # Audacious loads every input plugin; the song's codec names the one
     # that decodes it.
@@ -200,12 +213,13 @@ row() {
   local file="$scratch/${1//[^A-Za-z0-9]/_}.results" column
   [ -f "$file" ] || return 0
   local -a cells=()
-  for column in 1 2 3 4 5 6 7; do
+  for column in 1 2 3 4 5 6 7 8 9; do
     cells+=("$(awk -v c="$column" '{ print $c }' "$file" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')")
   done
   local playing
-  playing=$(awk '{ print $8 }' "$file" | sort -u | paste -sd/)
-  printf "| %-42s | %7s | %7s | %7s | %7s | %7s | **%5s** | %5s MB | %-7s |\n" "$1" "${cells[@]}" "$playing"
+  playing=$(awk '{ print $10 }' "$file" | sort -u | paste -sd/)
+  printf "| %-42s | %7s | %7s | %7s | %7s | %7s | **%5s** | %5s MB | %7s | %7s | %-7s |\n" "$1" "${cells[@]}" \
+    "$playing"
 }
 
 for round in $(seq "$rounds"); do
@@ -220,7 +234,7 @@ done
 echo "$(basename "$module"), ${seconds} s windows, median of $rounds rounds, percent of one core"
 [ -s "$scratch/decoder" ] && echo "Audacious's decoder called it: $(head -1 "$scratch/decoder")"
 echo
-printf "| %-42s | %7s | %7s | %7s | %7s | %7s | %9s | %8s | %-7s |\n" \
-  program process "X" compose sound bus total resident playing
-echo "|--------------------------------------------|---------|---------|---------|---------|---------|-----------|----------|---------|"
+printf "| %-42s | %7s | %7s | %7s | %7s | %7s | %9s | %8s | %7s | %7s | %-7s |\n" \
+  program process "X" compose sound bus total resident "woken/s" "server" playing
+echo "|--------------------------------------------|---------|---------|---------|---------|---------|-----------|----------|---------|---------|---------|"
 for spec in "${rows[@]}"; do row "${spec%%|*}"; done

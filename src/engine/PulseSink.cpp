@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 // thread then wakes about 20 times a second (through ALSA's plug-in, 30
 // times, and the plug-in's own thread 55), the server 80 (100). Of the
 // targets tried (150, 180 and 200 ms) the longest cost least, and 16-bit
-// samples less than float ones (scripts/bench-sound-output.sh).
+// samples less than float ones (scripts/bench-cpu.sh, the hidden rows).
 constexpr std::uint64_t kTargetMs = 200;
 constexpr std::uint64_t kRequestMs = 50;
 constexpr std::uint32_t kMaxPeriodFrames = 8192;
