@@ -141,7 +141,7 @@ sni)
   note "ContextMenu opened the menu at $mx,$my"
   shot sni-menu >/dev/null
   xdotool key Escape
-  for _ in $(seq 100); do xwininfo -root -tree | grep -q '"larkspin-menu"' || break; sleep 0.1; done
+  wait_menu_gone "Escape in the menu"
   # Hidden in the bus's tray, which then goes: the window comes back, and
   # the XEmbed tray takes the icon again.
   item Activate int32:0 int32:0
@@ -268,7 +268,7 @@ scale2 | xft-dpi)
   convert "$f" -crop "${menu2}+$mx+$my" +repage "$out/menu-2x.png"
   note "the menu: $menu1 at scale 1, $menu2 at scale 2"
   xdotool key Escape
-  for _ in $(seq 100); do xwininfo -root -tree | grep -q '"larkspin-menu"' || break; sleep 0.1; done
+  wait_menu_gone "Escape in the menu"
   if [ "$mode" = scale2 ]; then
     read -r ix iy < <(find_icon)
     id=$(xdotool search --classname '^larkspin-tray$' | head -1)

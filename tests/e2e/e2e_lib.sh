@@ -210,6 +210,14 @@ find_window() {
   done
   fail "$2"
 }
+# wait_menu_gone WHAT: the player's menu is gone within 10 s.
+wait_menu_gone() {
+  for _ in $(seq 100); do
+    xwininfo -root -tree | grep -q '"larkspin-menu"' || return 0
+    sleep 0.1
+  done
+  fail "$1: the menu was still open 10 s later"
+}
 find_icon() { find_window larkspin-tray "the notification icon never docked in the tray"; }
 
 wid= wx= wy=
@@ -363,12 +371,25 @@ clean_log() {
   report=$(grep -m1 -E 'ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer|runtime error:' "$1")
   [ -z "$report" ] || fail "$2: a sanitizer report in $1: $report"
 }
+# player_state: what a player that did not do as asked is doing: its
+# windows, the pointer, and where each of its threads waits.
+player_state() {
+  [ -n "${wid:-}" ] && xwininfo -id "$wid" 2>&1 | grep -E 'Map State|rror' | sed 's/^ */  window: /'
+  xwininfo -root -tree 2>&1 | grep -E '"larkspin' | sed 's/^ */  tree: /'
+  xdotool getmouselocation 2>&1 | sed 's/^/  pointer: /'
+  command -v gdb >/dev/null || return 0
+  timeout 30 gdb -batch -p "$player_pid" -ex 'thread apply all bt 12' 2>/dev/null |
+    grep -E '^(Thread|#)' | sed 's/^/  stack: /'
+}
 # wait_exit WHAT [STATUS]: the player ends (30 s at most) with STATUS (0),
 # and its log holds no sanitizer report.
 wait_exit() {
   local want=${2:-0}
   for _ in $(seq 300); do kill -0 "$player_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$player_pid" 2>/dev/null && fail "$1: the player was still running 30 s later"
+  if kill -0 "$player_pid" 2>/dev/null; then
+    player_state >&2
+    fail "$1: the player was still running 30 s later"
+  fi
   wait "$player_pid"; local status=$?
   player_pid=
   [ "$status" = "$want" ] || fail "$1: the player ended with status $status, not $want"

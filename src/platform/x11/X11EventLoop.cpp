@@ -66,21 +66,25 @@ void X11Platform::runUntilWindowGone() {
   TickSchedule schedule(Clock::now(), kTickPeriod);
   while (windowExists()) {
     const bool resting = ticksResting_;
-    const Wake wake = resting ? waitForWork(kRestingBackstop, true)
-                              : waitForWork(schedule.remaining(Clock::now()), false);
-    // Anything at all, an X event included, may change what a tick does.
-    if (resting && wake.anythingReady) ticksResting_ = false;
+    const bool signalled = resting ? waitForWork(kRestingBackstop, true)
+                                   : waitForWork(schedule.remaining(Clock::now()), false);
+    // Anything at all may change what a tick does: what woke the loop, and
+    // what a pass finds without having been woken for it (events that came
+    // with the connection's read, messages a source had already taken in).
+    // So every pass ends a rest; a pass that found nothing costs one tick,
+    // whose frame rests again, a second.
+    if (resting) ticksResting_ = false;
     const Clock::time_point now = Clock::now();
     const bool tickDue = !resting && schedule.due(now);
     // The connection is read once a tick, just before the frame: what the
     // server sent meanwhile (input, the notice that the last frame was read)
     // could change nothing on screen before then anyway, and waking for each
     // of them would double the wake-ups of a playing player.
-    dispatchEvents({tickDue || resting, wake.signalled});
+    dispatchEvents({tickDue || resting, signalled});
     if (!windowExists()) break;
     if (resting) {
-      // Woken: the ticks go on from the next grid point.
-      if (!ticksResting_) schedule = TickSchedule(now, kTickPeriod);
+      // The ticks go on from the next grid point.
+      schedule = TickSchedule(now, kTickPeriod);
     } else if (tickDue) {
       schedule.advance(now);
       if (tick_) tick_();
@@ -114,12 +118,12 @@ void X11Platform::dispatchEvents(Pass pass) {
   if (pass.signalled && signals_ && signals_->takePending()) destroyWindow();
 }
 
-X11Platform::Wake X11Platform::waitForWork(Clock::duration timeout, bool watchConnection) {
+bool X11Platform::waitForWork(Clock::duration timeout, bool watchConnection) {
   Display* display = connection_.display();
   // Requests still in Xlib's buffer must reach the server before we sleep.
   XFlush(display);
   // Events Xlib has already read would never make the descriptor ready.
-  if (watchConnection && XEventsQueued(display, QueuedAlready) > 0) return {false, true};
+  if (watchConnection && XEventsQueued(display, QueuedAlready) > 0) return false;
   // A descriptor of -1 is passed over by poll. The list's buffer is kept
   // from one wake-up to the next.
   std::vector<pollfd>& fds = pollFds_;
@@ -131,14 +135,13 @@ X11Platform::Wake X11Platform::waitForWork(Clock::duration timeout, bool watchCo
     fds.push_back({request.descriptor, request.events, 0});
   }
   const timespec wait = toTimespec(timeout);
-  int ready = 0;
-  while ((ready = ::ppoll(fds.data(), fds.size(), &wait, nullptr)) < 0 && errno == EINTR) {
+  while (::ppoll(fds.data(), fds.size(), &wait, nullptr) < 0 && errno == EINTR) {
   }
   readySources_.clear();
   for (size_t i = 0; i < pollSources_.size(); ++i) {
     if (fds[kFixedDescriptors + i].revents != 0) readySources_.push_back(pollSources_[i]);
   }
-  return {(fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0, ready > 0};
+  return (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 void X11Platform::handleEvent(XEvent& event) {

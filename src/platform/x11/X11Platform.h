@@ -144,15 +144,10 @@ class X11Platform final : public Platform, public PollLoop, public BusTrayHost {
     bool readConnection = false;
     bool signalled = false;
   };
-  // What ended a wait: a signal, and whether anything at all was ready
-  // (rather than the time running out).
-  struct Wake {
-    bool signalled = false;
-    bool anythingReady = false;
-  };
   // Sleeps until the time-out, a post, a signal or a poll source; the
   // connection waits for the tick unless `watchConnection` (resting ticks).
-  [[nodiscard]] Wake waitForWork(std::chrono::steady_clock::duration timeout, bool watchConnection);
+  // True when a signal ended the wait.
+  [[nodiscard]] bool waitForWork(std::chrono::steady_clock::duration timeout, bool watchConnection);
   // Handles the queued X events (reading the connection first when asked),
   // the posted functions and the signals.
   void dispatchEvents(Pass pass);
