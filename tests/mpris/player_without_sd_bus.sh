@@ -53,6 +53,9 @@ for _ in $(seq 100); do [ -s "$out/display" ] && [ -s "$out/bus-address" ] && br
 [ -s "$out/bus-address" ] || skip "dbus-daemon did not start"
 export DISPLAY=:$(head -1 "$out/display") DBUS_SESSION_BUS_ADDRESS=$(head -1 "$out/bus-address")
 unset DBUS_SYSTEM_BUS_ADDRESS
+# The server has told its number; the player starts once it also answers.
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb on $DISPLAY does not answer"
 
 on_bus() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
