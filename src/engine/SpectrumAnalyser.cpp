@@ -44,7 +44,13 @@ void SpectrumAnalyser::analyse(std::span<const float, kSpectrumWindow> samples,
   State& s = *state_;
   for (std::size_t i = 0; i < kSpectrumWindow; ++i) s.windowed[i] = samples[i] * s.window[i];
   kiss_fftr(s.plan.get(), s.windowed.data(), s.bins.data());
-  for (std::size_t k = 0; k < kFftBins; ++k) magnitudes[k] = std::hypot(s.bins[k].r, s.bins[k].i) * s.scale;
+  // A bin's parts are far from overflowing a float: the plain root is
+  // exact enough, and a loop of it vectorises where hypot would not.
+  for (std::size_t k = 0; k < kFftBins; ++k) {
+    const float re = s.bins[k].r;
+    const float im = s.bins[k].i;
+    magnitudes[k] = std::sqrt(re * re + im * im) * s.scale;
+  }
 }
 
 }  // namespace larkspin::engine

@@ -16,26 +16,43 @@ constexpr size_t kGlowKeys = 16;
 [[nodiscard]] size_t gateOf(uint32_t d) { return ((d >> 12) & 0xF00u) | (d & 0xFFu); }
 [[nodiscard]] size_t glowBitsOf(uint32_t d) { return (d >> 11) & 15u; }
 
-// Stable counting sort of the pixels by key, each with its inputs.
-void groupBy(std::span<const uint32_t> base, std::span<const uint32_t> over, std::span<const uint32_t> map, size_t keys,
-             size_t (*keyOf)(uint32_t), bool (*wanted)(size_t), std::vector<uint32_t>& start,
-             std::vector<CoverComposer::PixelInputs>& grouped) {
+// Stable counting sort of the pixels by key, each with its inputs; then the
+// damage tiles each key's pixels fall in, once each.
+void groupBy(std::span<const uint32_t> base, std::span<const uint32_t> over, std::span<const uint32_t> map,
+             int32_t width, size_t keys, size_t (*keyOf)(uint32_t), bool (*wanted)(size_t),
+             CoverComposer::Groups& groups) {
+  std::vector<uint32_t>& start = groups.start;
   start.assign(keys + 1, 0);
   for (uint32_t d : map)
     if (wanted(keyOf(d))) ++start[keyOf(d) + 1];
   for (size_t k = 0; k < keys; ++k) start[k + 1] += start[k];
-  grouped.assign(start[keys], {});
+  groups.pixels.assign(start[keys], {});
   std::vector<uint32_t> next(start.begin(), start.end() - 1);
   for (size_t i = 0; i < map.size(); ++i) {
     const size_t key = keyOf(map[i]);
-    if (wanted(key)) grouped[next[key]++] = {static_cast<uint32_t>(i), base[i], over[i], map[i]};
+    if (wanted(key)) groups.pixels[next[key]++] = {static_cast<uint32_t>(i), base[i], over[i], map[i]};
+  }
+  groups.tileStart.assign(1, 0);
+  groups.tiles.clear();
+  const auto pixelWidth = static_cast<uint32_t>(std::max(width, 1));
+  for (size_t k = 0; k < keys; ++k) {
+    const size_t first = groups.tiles.size();
+    for (uint32_t i = start[k]; i < start[k + 1]; ++i) {
+      const uint32_t pixel = groups.pixels[i].pixel;
+      groups.tiles.push_back(FrameDamage::tileOf(static_cast<int32_t>(pixel % pixelWidth),
+                                                 static_cast<int32_t>(pixel / pixelWidth), width));
+    }
+    const auto tiles = groups.tiles.begin() + static_cast<std::ptrdiff_t>(first);
+    std::sort(tiles, groups.tiles.end());
+    groups.tiles.erase(std::unique(tiles, groups.tiles.end()), groups.tiles.end());
+    groups.tileStart.push_back(static_cast<uint32_t>(groups.tiles.size()));
   }
 }
 
 }  // namespace
 
-const CoverComposer::Index& CoverComposer::indexOf(const Scene& scene) {
-  auto [it, added] = indexes_.try_emplace(SceneKey{scene.base, scene.over, scene.dataMap});
+const CoverComposer::Index& CoverComposer::indexOf(const Scene& scene, int32_t width) {
+  auto [it, added] = indexes_.try_emplace(SceneKey{scene.base, scene.over, scene.dataMap, width});
   if (added) {
     // Only pixels every array holds (limit_) are indexed.
     const auto base = scene.base->pixels().first(limit_);
@@ -43,10 +60,9 @@ const CoverComposer::Index& CoverComposer::indexOf(const Scene& scene) {
     const auto map = scene.dataMap->pixels().first(limit_);
     Index& index = it->second;
     // Band fields 0 and 9..15 never light: their gates never change.
-    groupBy(base, over, map, kGateCount, gateOf,
-            [](size_t gate) { return gate >= kThresholds && gate < 9 * kThresholds; }, index.gateStart, index.byGate);
-    groupBy(base, over, map, kGlowKeys, glowBitsOf, [](size_t bits) { return bits != 0; }, index.glowStart,
-            index.byGlow);
+    groupBy(base, over, map, width, kGateCount, gateOf,
+            [](size_t gate) { return gate >= kThresholds && gate < 9 * kThresholds; }, index.byGate);
+    groupBy(base, over, map, width, kGlowKeys, glowBitsOf, [](size_t bits) { return bits != 0; }, index.byGlow);
   }
   return it->second;
 }
@@ -68,18 +84,12 @@ void CoverComposer::compose(const Scene& scene, const CoverGates& gates, Surface
     return;
   }
   if (scene.dataMap == nullptr) return;  // a plain copy never changes
-  const Index& index = indexOf(scene);
-  const std::span<const PixelInputs> byGate(index.byGate);
+  const Index& index = indexOf(scene, backBuffer.width());
   for (size_t gate = kThresholds; gate < 9 * kThresholds; ++gate) {
-    if (gates.lit[gate] == previous.lit[gate]) continue;
-    composeListed(byGate.subspan(index.gateStart[gate], index.gateStart[gate + 1] - index.gateStart[gate]), backBuffer,
-                  damage);
+    if (gates.lit[gate] != previous.lit[gate]) composeGroup(index.byGate, gate, backBuffer, damage);
   }
-  const std::span<const PixelInputs> byGlow(index.byGlow);
   for (size_t bits = 1; bits < kGlowKeys; ++bits) {
-    if (gates.glow[bits] == previous.glow[bits]) continue;
-    composeListed(byGlow.subspan(index.glowStart[bits], index.glowStart[bits + 1] - index.glowStart[bits]), backBuffer,
-                  damage);
+    if (gates.glow[bits] != previous.glow[bits]) composeGroup(index.byGlow, bits, backBuffer, damage);
   }
 }
 
@@ -90,19 +100,22 @@ void CoverComposer::composeAll(Surface& backBuffer, size_t pixelCount, FrameDama
   damage.markAll();
 }
 
-// The per-pixel rule of composeScene, on inputs read in one stream.
-void CoverComposer::composeListed(std::span<const PixelInputs> pixels, Surface& backBuffer, FrameDamage& damage) {
+// The per-pixel rule of composeScene, on inputs read in one stream; the
+// group's tiles are damaged as a whole.
+void CoverComposer::composeGroup(const Groups& groups, size_t key, Surface& backBuffer, FrameDamage& damage) {
   uint32_t* out = backBuffer.pixels().data();
   uint32_t* cover = cover_.data();
-  const auto width = static_cast<uint32_t>(backBuffer.width());
+  const std::span<const PixelInputs> pixels =
+      std::span(groups.pixels).subspan(groups.start[key], groups.start[key + 1] - groups.start[key]);
   for (const PixelInputs& p : pixels) {
     const uint32_t mask = 0u - gates_.lit[gateOf(p.map)];
     const uint32_t pixel =
         visuals_detail::addSaturated((p.over & mask) | (p.base & ~mask), gates_.glow[glowBitsOf(p.map)]);
     out[p.pixel] = pixel;
     cover[p.pixel] = pixel;
-    damage.addPixel(static_cast<int32_t>(p.pixel % width), static_cast<int32_t>(p.pixel / width));
   }
+  damage.addTiles(
+      std::span(groups.tiles).subspan(groups.tileStart[key], groups.tileStart[key + 1] - groups.tileStart[key]));
 }
 
 void CoverComposer::recompose(const PixelRect& rect, Surface& backBuffer) const {

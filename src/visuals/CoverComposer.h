@@ -59,25 +59,33 @@ class CoverComposer {
     uint32_t map = 0;
   };
 
+ // A scene's pixels grouped by one key (counting sort), with the damage
+  // tiles each key's pixels fall in.
+  struct Groups {
+    std::vector<uint32_t> start;  // keys + 1 offsets into pixels
+    std::vector<PixelInputs> pixels;
+    std::vector<uint32_t> tileStart;  // keys + 1 offsets into tiles
+    std::vector<uint32_t> tiles;      // each key's tiles, ascending, once each
+  };
+
  private:
-  // A scene's pixels grouped by gate and by glow bits (counting sort).
+  // A scene's pixels grouped by gate and by glow bits.
   struct Index {
-    std::vector<uint32_t> gateStart;  // kBandFields * kThresholds + 1 offsets into byGate
-    std::vector<PixelInputs> byGate;
-    std::vector<uint32_t> glowStart;  // 16 + 1 offsets into byGlow
-    std::vector<PixelInputs> byGlow;
+    Groups byGate;  // kBandFields * kThresholds keys
+    Groups byGlow;  // 16 keys
   };
   struct SceneKey {
     const Surface* base = nullptr;
     const Surface* over = nullptr;
     const Surface* dataMap = nullptr;
+    int32_t width = 0;  // of the back buffer: the tiles' grid
     auto operator<=>(const SceneKey&) const = default;
   };
 
-  [[nodiscard]] const Index& indexOf(const Scene& scene);
+  [[nodiscard]] const Index& indexOf(const Scene& scene, int32_t width);
   void composeAll(Surface& backBuffer, size_t pixelCount, FrameDamage& damage);
-  // Composes the listed pixels (an index's group) afresh.
-  void composeListed(std::span<const PixelInputs> pixels, Surface& backBuffer, FrameDamage& damage);
+  // Composes the pixels of one key of a grouping afresh.
+  void composeGroup(const Groups& groups, size_t key, Surface& backBuffer, FrameDamage& damage);
 
   Scene scene_;
   visuals_detail::CoverGates gates_;

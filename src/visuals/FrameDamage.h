@@ -7,6 +7,7 @@
 #include "gfx/PixelRect.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace larkspin {
@@ -22,11 +23,18 @@ class FrameDamage {
 
   // Parts outside the picture are ignored.
   void addRect(const PixelRect& rect);
-  // A pixel of the picture (0 <= x < width, 0 <= y < height).
-  void addPixel(int32_t x, int32_t y) {
-    uint8_t& tile = tiles_[static_cast<size_t>(y / kTile) * static_cast<size_t>(columns_) + static_cast<size_t>(x / kTile)];
-    dirtyCount_ += 1 - tile;
-    tile = 1;
+  // The tile of a pixel in the grid over a picture `width` pixels wide, for
+  // addTiles: its callers work a tile list out once and damage it often.
+  [[nodiscard]] static uint32_t tileOf(int32_t x, int32_t y, int32_t width) {
+    return static_cast<uint32_t>((y / kTile) * ((width + kTile - 1) / kTile) + x / kTile);
+  }
+  // Tiles of this grid (tileOf with its width); those outside are ignored.
+  void addTiles(std::span<const uint32_t> tiles) {
+    for (uint32_t index : tiles) {
+      if (index >= tiles_.size()) continue;
+      dirtyCount_ += 1 - tiles_[index];
+      tiles_[index] = 1;
+    }
   }
 
   [[nodiscard]] bool empty() const { return dirtyCount_ == 0; }

@@ -45,14 +45,20 @@ void OverlayPainter::paint(BlitList& overlays, const CoverComposer& composer, Su
     if (!rects_[i].empty() && !contains(last_, overlays[i], i)) damage.addRect(rects_[i]);
   }
   damage.collectRects(changed);
+  // Most blits lie where nothing changed: only those under the damage are
+  // looked at against each of its rectangles.
+  std::erase_if(gone_, [&](const PixelRect& rect) { return !damage.touches(rect); });
+  touched_.clear();
+  for (size_t i = 0; i < overlays.size(); ++i)
+    if (damage.touches(rects_[i])) touched_.push_back(i);
   for (const PixelRect& area : changed) {
     // First everything under a blit, then the blits: overlapping blits are
     // composed under twice but drawn over once, in order.
     for (const PixelRect& rect : gone_)
       if (overlaps(rect, area)) composer.recompose(intersection(rect, area), backBuffer);
-    for (const PixelRect& rect : rects_)
-      if (overlaps(rect, area)) composer.recompose(intersection(rect, area), backBuffer);
-    for (size_t i = 0; i < overlays.size(); ++i)
+    for (size_t i : touched_)
+      if (overlaps(rects_[i], area)) composer.recompose(intersection(rects_[i], area), backBuffer);
+    for (size_t i : touched_)
       if (overlaps(rects_[i], area)) blendBlit(clippedBlit(overlays[i], area));
   }
   last_.swap(overlays);

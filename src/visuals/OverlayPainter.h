@@ -36,6 +36,7 @@ class OverlayPainter {
   std::vector<PixelRect> lastRects_;
   std::vector<PixelRect> rects_;
   std::vector<PixelRect> gone_;
+  std::vector<size_t> touched_;  // this frame's blits under the damage, in order
 };
 
 // The part of a blit that falls inside `clip`, as a blit of its own.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace larkspin {
 namespace {
@@ -21,7 +22,8 @@ void fillRandom(Surface& surface, std::mt19937& random) {
 // the composer brings the back buffer up to date, something is drawn over
 // a part of it, and that part is put back as the next frame would before
 // drawing again. The result must always equal a full composition of the
-// frame, whatever was scribbled over it.
+// frame, whatever was scribbled over it; and every pixel that changed since
+// the last frame must be in the damage, or it would never reach the screen.
 TEST(CoverComposer, ComposedAndPutBackPixelsEqualAFullCompositionEveryFrame) {
   std::mt19937 random(11);
   Surface base;
@@ -43,6 +45,7 @@ TEST(CoverComposer, ComposedAndPutBackPixelsEqualAFullCompositionEveryFrame) {
   damage.reset(kWidth, kHeight);
   std::uniform_int_distribution<int32_t> x(-4, kWidth + 4);
   std::uniform_int_distribution<int32_t> y(-4, kHeight + 4);
+  std::vector<uint32_t> previous;
   for (int frame = 0; frame < 80; ++frame) {
     std::array<float, kFftBins> bins{};
     for (float& bin : bins) bin = static_cast<float>(random() % 1000) / 1.0e5f;
@@ -64,7 +67,14 @@ TEST(CoverComposer, ComposedAndPutBackPixelsEqualAFullCompositionEveryFrame) {
     const auto expected = reference.pixels();
     for (size_t i = 0; i < count; ++i) {
       ASSERT_EQ(shown[i], expected[i]) << "frame " << frame << ", pixel (" << i % kWidth << ", " << i / kWidth << ")";
+      const auto column = static_cast<int32_t>(i % kWidth);
+      const auto row = static_cast<int32_t>(i / kWidth);
+      if (!previous.empty() && previous[i] != expected[i]) {
+        ASSERT_TRUE(damage.touches({column, row, column + 1, row + 1}))
+            << "frame " << frame << ": pixel (" << column << ", " << row << ") changed outside the damage";
+      }
     }
+    previous.assign(expected.begin(), expected.end());
   }
 }
 

@@ -44,7 +44,12 @@ TEST(FrameDamageGrid, EveryMarkedPixelIsCoveredOnceAndTouchesTellsTheTiles) {
   FrameDamage damage;
   damage.reset(430, 248);
   const std::vector<std::pair<int32_t, int32_t>> pixels = {{0, 0}, {7, 7}, {8, 8}, {429, 247}, {200, 100}, {201, 108}};
-  for (const auto& [x, y] : pixels) damage.addPixel(x, y);
+  for (const auto& [x, y] : pixels) {
+    const uint32_t tile = FrameDamage::tileOf(x, y, 430);
+    damage.addTiles({&tile, 1});
+  }
+  const uint32_t outside = FrameDamage::tileOf(429, 247, 430) + 1;
+  damage.addTiles({&outside, 1});
   const auto rects = rectsOf(damage);
   for (const auto& [x, y] : pixels) {
     int covered = 0;
