@@ -6,6 +6,7 @@
 // BM_CoverFrame: loud music that changes every frame, with damage tracking.
 // BM_CoverFrameFull: the same frames composed and presented whole (the
 // reference the damage tracking is measured against).
+// Both count the pixels and rectangles handed to the window system a frame.
 // BM_StillFrame: the logo holding at full opacity: nothing on the screen
 // changes (the cover always has something moving: the ticker's waves).
 #include "app/PlayerApp.h"
@@ -98,11 +99,24 @@ void loudFrames(benchmark::State& state, bool full) {
   std::vector<std::array<float, kFftBins>> spectra;
   for (int i = 0; i < 64; ++i) spectra.push_back(busySpectrum(i));
   size_t frame = 0;
+  double pixels = 0;
+  double rects = 0;
   for (auto _ : state) {
     rig.audio().spectrum = spectra[frame++ % spectra.size()];
     rig.tick();
+    // What the window system is handed: the changed rectangles' area.
+    const FakePlatform::Presented& shown = rig.platform().presents.back();
+    if (!shown.partial) {
+      pixels += static_cast<double>(shown.width) * shown.height;
+      rects += 1;
+      continue;
+    }
+    for (const PixelRect& r : shown.changed) pixels += static_cast<double>(r.width()) * r.height();
+    rects += static_cast<double>(shown.changed.size());
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["px/frame"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+  state.counters["rects/frame"] = benchmark::Counter(rects, benchmark::Counter::kAvgIterations);
 }
 
 void BM_CoverFrame(benchmark::State& state) { loudFrames(state, false); }
