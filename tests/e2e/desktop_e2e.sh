@@ -154,6 +154,10 @@ sni)
   wait_map_state IsUnMapped "a click on the XEmbed icon"
   xdotool mousemove $(( ix + 4 )) $(( iy + 4 )) click 1
   wait_map_state IsViewable "another click on the XEmbed icon"
+  # The scenes wait while the window is hidden: a slow player (under the
+  # sanitizers) may come back still in its intro, where a click only ends
+  # the logo. The cover first, then the close button.
+  wait_scene cover "$cover" >/dev/null
   click 144 27
   wait_exit "a close click"
   ;;
