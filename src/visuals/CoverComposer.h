@@ -59,7 +59,7 @@ class CoverComposer {
     uint32_t map = 0;
   };
 
- // A scene's pixels grouped by one key (counting sort), with the damage
+  // A scene's pixels grouped by one key (counting sort), with the damage
   // tiles each key's pixels fall in.
   struct Groups {
     std::vector<uint32_t> start;  // keys + 1 offsets into pixels

@@ -7,7 +7,7 @@ namespace larkspin {
 void FrameDamage::reset(int32_t width, int32_t height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  columns_ = (width_ + kTile - 1) / kTile;
+  columns_ = columnsFor(width_);
   rows_ = (height_ + kTile - 1) / kTile;
   tiles_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0);
   dirtyCount_ = 0;

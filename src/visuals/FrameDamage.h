@@ -26,7 +26,7 @@ class FrameDamage {
   // The tile of a pixel in the grid over a picture `width` pixels wide, for
   // addTiles: its callers work a tile list out once and damage it often.
   [[nodiscard]] static uint32_t tileOf(int32_t x, int32_t y, int32_t width) {
-    return static_cast<uint32_t>((y / kTile) * ((width + kTile - 1) / kTile) + x / kTile);
+    return static_cast<uint32_t>((y / kTile) * columnsFor(width) + x / kTile);
   }
   // Tiles of this grid (tileOf with its width); those outside are ignored.
   void addTiles(std::span<const uint32_t> tiles) {
@@ -48,6 +48,7 @@ class FrameDamage {
 
  private:
   [[nodiscard]] PixelRect tileSpan(const PixelRect& rect) const;
+  [[nodiscard]] static int32_t columnsFor(int32_t width) { return (width + kTile - 1) / kTile; }
 
   int32_t width_ = 0;
   int32_t height_ = 0;
