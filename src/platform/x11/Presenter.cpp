@@ -7,9 +7,17 @@ namespace larkspin::x11 {
 namespace {
 
 // Pixels worth one request to the server: below this, two parts of a frame
-// travel as their bounding box. Measured on Xvfb with a reactive cover: a
-// few dozen scattered tiles a frame become a handful of rectangles.
-constexpr int64_t kPixelsPerRequest = 1024;
+// travel as their bounding box. The right figure depends on who pays for the
+// extra pixels (measured on Xvfb with a reactive cover, server and compositor
+// CPU together):
+// - A shaped window's server clips every put by the shape, whose bands
+//   around a round cover are one row high, so an 8 x 8 tile becomes eight
+//   blits of eight pixels; a few large boxes cost it fewer, longer rows.
+// - A window with an alpha channel is repainted by the compositor from what
+//   it is told changed, so there every extra pixel is paid twice; a few dozen
+//   scattered tiles merge into a handful of rectangles and no further.
+constexpr int64_t kPixelsPerRequestShaped = 16384;
+constexpr int64_t kPixelsPerRequestComposited = 1024;
 
 [[nodiscard]] bool usualTrueColour(const Visual* visual, int depth) {
   return visual != nullptr && (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 &&
@@ -27,12 +35,20 @@ std::unique_ptr<Presenter> Presenter::create(Display* display, Window window, Vi
   values.graphics_exposures = False;
   GcHandle gc(display, XCreateGC(display, window, GCGraphicsExposures, &values));
   if (!gc) return nullptr;
-  return std::unique_ptr<Presenter>(new Presenter(display, window, std::move(image), std::move(gc), width, height));
+  const int64_t allowance = depth == 32 ? kPixelsPerRequestComposited : kPixelsPerRequestShaped;
+  return std::unique_ptr<Presenter>(
+      new Presenter(display, window, std::move(image), std::move(gc), width, height, allowance));
 }
 
 Presenter::Presenter(Display* display, Window window, std::unique_ptr<SharedImage> image, GcHandle gc,
-                     int32_t width, int32_t height)
-    : display_(display), window_(window), image_(std::move(image)), gc_(std::move(gc)), width_(width), height_(height) {}
+                     int32_t width, int32_t height, int64_t pixelsPerRequest)
+    : display_(display),
+      window_(window),
+      image_(std::move(image)),
+      gc_(std::move(gc)),
+      width_(width),
+      height_(height),
+      pixelsPerRequest_(pixelsPerRequest) {}
 
 void Presenter::flush() {
   image_->put(window_, gc_.get());
@@ -42,7 +58,7 @@ void Presenter::flush() {
 void Presenter::flush(std::span<const PixelRect> parts) {
   // The list's buffer is kept, so a frame allocates nothing.
   parts_.assign(parts.begin(), parts.end());
-  coalesceRects(parts_, kPixelsPerRequest);
+  coalesceRects(parts_, pixelsPerRequest_);
   if (parts_.empty()) return;
   image_->put(window_, gc_.get(), parts_);
   XFlush(display_);

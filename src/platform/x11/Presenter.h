@@ -54,7 +54,7 @@ class Presenter {
 
  private:
   Presenter(Display* display, Window window, std::unique_ptr<SharedImage> image, GcHandle gc, int32_t width,
-            int32_t height);
+            int32_t height, int64_t pixelsPerRequest);
 
   Display* display_;
   Window window_;
@@ -63,6 +63,7 @@ class Presenter {
   std::vector<PixelRect> parts_;  // the parts of the frame being flushed
   int32_t width_ = 0;
   int32_t height_ = 0;
+  int64_t pixelsPerRequest_;  // the merge allowance of flush(parts)
 };
 
 }  // namespace larkspin::x11
