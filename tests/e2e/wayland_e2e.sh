@@ -9,6 +9,13 @@
 # a user's would. (The headless backend offers no seat at all, so nothing
 # could click or drag there.)
 #
+# Clicks go to XWayland's own XTest instead (xw_click): the nested weston's
+# seat passes pointer positions on to XWayland's clients off by as much as
+# the pointer's jumps between xdotool's moves (a plain xev window, measured:
+# its events 12 to 100 px from where weston draws the pointer), so a click
+# through it lands where it likes. Drags stay with weston's seat: there the
+# window manager moves the window by weston's own pointer.
+#
 # usage: wayland_e2e.sh PLAYER KIT DATA_PAK MODE OUTDIR
 #   MODE: plain    the window maps at 430 x 248 with an alpha channel (the
 #                  layered path), the cover shows as the skin draws it, the
@@ -70,6 +77,10 @@ done
 [ -n "$xw" ] || skip "weston did not start with XWayland (see $out/weston.log)"
 note "weston on $DISPLAY, XWayland on $xw"
 await_window "$comp_pid" '"Weston Compositor' weston
+# The Xvfb's pointer starts inside weston's output window, so weston's seat
+# was never told the pointer came in: out (the Xvfb is taller than the
+# output) and in again.
+xdotool mousemove 640 1000 sleep 0.3 mousemove 640 400 sleep 0.3
 # What XWayland's clients see.
 on_xw() { DISPLAY=$xw "$@"; }
 
@@ -97,6 +108,12 @@ start_on_xw() {
   [ "$depth" = 32 ] || fail "the window has depth $depth: under XWayland the layered path (32) is the one that looks right"
   note "scale $s: the window maps at $wx,$wy, $size, depth $depth"
 }
+# xw_click X Y: a click at X,Y of the window through XWayland's XTest, with
+# weston's pointer parked away from every window so that it moves nothing.
+xw_click() {
+  xdotool mousemove 1270 790 sleep 0.2
+  on_xw xdotool mousemove $(( wx + $1 )) $(( wy + $2 )) sleep 0.2 click 1 sleep 0.2
+}
 # window_at: "X Y" of the window's top-left, which weston chose.
 window_at() { on_xw xwininfo -id "$wid" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'; }
 
@@ -116,29 +133,35 @@ plain)
   # The pointer comes in from outside the window: it has rested on it since
   # the window appeared, and XWayland may have had the pointer's entry
   # before it knew the window's surface, in which case it passes on no
-  # pointer event until the next entry.
-  xdotool mousemove $(( wx - 20 )) $(( wy - 20 )) sleep 0.3 \
-    mousemove $(( wx + rest_x )) $(( wy + rest_y )) sleep 0.3 mousedown 1 sleep 0.3
-  for step in 1 2 3 4 5 6; do xdotool mousemove $(( wx + rest_x + 20 * step )) $(( wy + rest_y + 10 * step )) sleep 0.1; done
-  xdotool sleep 0.3 mouseup 1
+  # pointer event until the next entry. With the machine busy the press
+  # through weston's seat can still go astray (see the top): a drag that
+  # moved nothing is tried again, up to three times.
   moved=
-  for _ in $(seq 100); do
-    read -r nx ny < <(window_at)
-    [ "$nx" = $(( wx + 120 )) ] && [ "$ny" = $(( wy + 60 )) ] && { moved=1; break; }
-    sleep 0.1
+  for attempt in 1 2 3; do
+    xdotool mousemove $(( wx - 20 )) $(( wy - 20 )) sleep 0.3 \
+      mousemove $(( wx + rest_x )) $(( wy + rest_y )) sleep 0.3 mousedown 1 sleep 0.3
+    for step in 1 2 3 4 5 6; do xdotool mousemove $(( wx + rest_x + 20 * step )) $(( wy + rest_y + 10 * step )) sleep 0.1; done
+    xdotool sleep 0.3 mouseup 1
+    for _ in $(seq 30); do
+      read -r nx ny < <(window_at)
+      [ "$nx" = $(( wx + 120 )) ] && [ "$ny" = $(( wy + 60 )) ] && { moved=1; break; }
+      sleep 0.1
+    done
+    [ -n "$moved" ] && break
+    [ "$nx $ny" = "$wx $wy" ] || break
+    note "drag $attempt of 120,60 moved nothing"
   done
   [ -n "$moved" ] || fail "a drag of 120,60 from $wx,$wy left the window at $nx,$ny"
   note "a drag of 120,60 moved the window to $nx,$ny"
   wx=$nx wy=$ny
-  # Out and in again after weston's move: the same entry race as above.
-  xdotool mousemove $(( wx - 20 )) $(( wy - 20 )) sleep 0.3 mousemove $(( wx + rest_x )) $(( wy + rest_y ))
+  xdotool mousemove $(( wx + rest_x )) $(( wy + rest_y ))
   f=$(wait_scene cover-moved "$cover")
   window_crop "$f" "$out/wayland-moved.png"
 
-  click 144 27
+  xw_click 144 27
   f=$(wait_scene credits "$credits")
   note "a close click: the credits fade in"
-  click 60 200
+  xw_click 60 200
   wait_exit "a click beside the credits while closing"
   [ -s "$out/player.log" ] && fail "the player said something: $(head -3 "$out/player.log")"
   note "nothing on stderr"
@@ -187,11 +210,10 @@ xft-dpi)
   note "weston shows the 2x window as the 1x window with each pixel doubled (all but the moving ticker equal)"
   # Clicks on the doubled areas, off their 1x pixels: the close button,
   # then beside the credits.
-  xdotool mousemove $(( wx + 2 * 144 + 1 )) $(( wy + 2 * 27 + 1 )) sleep 0.3 click 1 sleep 0.2 \
-    mousemove $(( wx + 430 * 2 + 40 )) $(( wy + 20 ))
+  xw_click $(( 2 * 144 + 1 )) $(( 2 * 27 + 1 ))
   wait_halved 2 credits "$credits"
   note "a click on the doubled close button: the credits fade in"
-  xdotool mousemove $(( wx + 2 * 60 + 1 )) $(( wy + 2 * 200 + 1 )) sleep 0.3 click 1
+  xw_click $(( 2 * 60 + 1 )) $(( 2 * 200 + 1 ))
   wait_exit "a click beside the doubled credits while closing"
   ;;
 *)
