@@ -11,8 +11,8 @@ namespace larkspin::gfx_detail {
 // `globalAlpha`, which must already be in 0..256. The ranges must not overlap.
 void blendRowScalar(uint32_t* destination, const uint32_t* source, size_t count, uint32_t globalAlpha);
 
-// The same, four pixels at a time where the processor offers SSE2; falls back
-// to blendRowScalar otherwise and for the last pixels of a row.
+// The same, four pixels at a time where the processor offers SSE2 (the last
+// pixels of a row too); falls back to blendRowScalar otherwise.
 void blendRow(uint32_t* destination, const uint32_t* source, size_t count, uint32_t globalAlpha);
 
 }  // namespace larkspin::gfx_detail
