@@ -3,6 +3,7 @@
 // control side, both under the channel's slot lock.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,11 +27,24 @@ class History {
   // Copies the kSpectrumWindow samples that end `newestSkipped` samples
   // before the newest one; samples from before the first one read as 0.
   void copyWindow(std::span<float, kSpectrumWindow> out, std::uint64_t newestSkipped) const noexcept {
-    const std::uint64_t end = written_ > newestSkipped ? written_ - newestSkipped : 0;
-    for (std::size_t i = 0; i < kSpectrumWindow; ++i) {
-      const std::uint64_t back = kSpectrumWindow - i;  // 1 = the sample just before end
-      const bool available = end >= back && written_ - (end - back) <= kCapacity;
-      out[i] = available ? samples_[(end - back) % kCapacity] : 0.0f;
+    // Signed: the window may begin before the first sample.
+    const auto end = static_cast<std::int64_t>(written_ > newestSkipped ? written_ - newestSkipped : 0);
+    const auto start = end - static_cast<std::int64_t>(kSpectrumWindow);
+    const auto oldestKept = static_cast<std::int64_t>(written_ > kCapacity ? written_ - kCapacity : 0);
+    const std::int64_t first = std::min(std::max(start, oldestKept), end);
+    // What the window holds from before the first sample, or from before
+    // the ring wrote over it, is silence; the rest is one or two runs of
+    // the ring.
+    const auto silent = static_cast<std::size_t>(first - start);
+    std::fill_n(out.begin(), silent, 0.0f);
+    std::size_t at = silent;
+    for (std::int64_t index = first; index < end;) {
+      const std::size_t slot = static_cast<std::uint64_t>(index) % kCapacity;
+      const std::size_t run = std::min(static_cast<std::size_t>(end - index), kCapacity - slot);
+      std::copy_n(samples_.begin() + static_cast<std::ptrdiff_t>(slot), run,
+                  out.begin() + static_cast<std::ptrdiff_t>(at));
+      at += run;
+      index += static_cast<std::int64_t>(run);
     }
   }
 

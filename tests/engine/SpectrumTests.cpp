@@ -75,5 +75,24 @@ TEST(Spectrum, HistorySkipsWhatIsStillQueuedInTheOutput) {
   EXPECT_EQ(window[kSpectrumWindow - 1000], 0.0f);
 }
 
+TEST(Spectrum, HistoryReadsAcrossTheRingsEndAndNotWhatItWroteOver) {
+  History history;
+  constexpr int kWritten = 17000;  // past the ring's end: slots 0..615 hold 16384..16999
+  for (int i = 0; i < kWritten; ++i) history.push(static_cast<float>(i));
+  std::array<float, kSpectrumWindow> window{};
+  history.copyWindow(window, 0);
+  for (std::size_t i = 0; i < kSpectrumWindow; ++i)
+    ASSERT_EQ(window[i], static_cast<float>(kWritten - kSpectrumWindow + i)) << i;
+  // Ending at 2000: samples 0..615 were written over by 16384..16999.
+  history.copyWindow(window, kWritten - 2000);
+  EXPECT_EQ(window.back(), 1999.0f);
+  const std::size_t firstKept = kSpectrumWindow - (2000 - 616);
+  EXPECT_EQ(window[firstKept], 616.0f);
+  EXPECT_EQ(window[firstKept - 1], 0.0f) << "written over: silence, not a newer sample";
+  EXPECT_EQ(window.front(), 0.0f);
+  history.copyWindow(window, kWritten);
+  EXPECT_TRUE(std::all_of(window.begin(), window.end(), [](float s) { return s == 0.0f; }));
+}
+
 }  // namespace
 }  // namespace larkspin::engine::testing
