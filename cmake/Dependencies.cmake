@@ -12,7 +12,6 @@ pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
-pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 # libebur128 measures loudness for the kit.
 pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 # cairo and FreeType draw the skin at build time (skin/); the player links

@@ -9,7 +9,7 @@ packages=(
   # the presets compile through it (cmake/Ccache.cmake), cached in ~/.cache
   ccache
   # libraries the player and the kit link
-  libopenmpt-dev libsndfile1-dev libsamplerate0-dev libasound2-dev libkissfft-dev
+  libopenmpt-dev libsndfile1-dev libsamplerate0-dev libasound2-dev
   libx11-dev libxext-dev libxrandr-dev libpng-dev libwebp-dev libebur128-dev
   # the session bus (MPRIS) through sd-bus
   libsystemd-dev

@@ -37,7 +37,6 @@ packages=(
   lame=3.100-6
   libsndfile=1.2.0-1+deb12u1
   libsamplerate=0.2.2-3
-  kissfft=131.1.0-4.1~deb12u1
   libopenmpt=0.6.9-1
   libebur128=1.2.6-1
 )
@@ -202,10 +201,6 @@ build_libsndfile() {
     -DCMAKE_C_FLAGS="-DFLAC__NO_DLL"
 }
 build_libsamplerate() { cmake_build libsamplerate -DLIBSAMPLERATE_EXAMPLES=OFF; }
-build_kissfft() {
-  cmake_build kissfft -DKISSFFT_STATIC=ON -DKISSFFT_TEST=OFF -DKISSFFT_TOOLS=OFF \
-    -DKISSFFT_DATATYPE=float -DKISSFFT_PKGCONFIG=ON -DKISSFFT_OPENMP=OFF
-}
 build_libopenmpt() {
   autotools_build libopenmpt --disable-openmpt123 --disable-examples --disable-tests \
     --disable-doxygen-doc --without-zlib --with-mpg123 --with-ogg --with-vorbis \

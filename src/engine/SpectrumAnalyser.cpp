@@ -1,6 +1,6 @@
 #include "engine/SpectrumAnalyser.h"
 
-#include <kiss_fftr.h>
+#include "engine/RealFft.h"
 
 #include <array>
 #include <cmath>
@@ -11,14 +11,6 @@ namespace larkspin::engine {
 
 static_assert(kSpectrumWindow / 2 >= kFftBins);
 
-namespace {
-
-struct FftFree {
-  void operator()(kiss_fftr_state* plan) const noexcept { kiss_fftr_free(plan); }
-};
-
-}  // namespace
-
 struct SpectrumAnalyser::State {
   State() {
     for (std::size_t i = 0; i < kSpectrumWindow; ++i)  // periodic Hann
@@ -27,12 +19,12 @@ struct SpectrumAnalyser::State {
     scale = 2.0f / std::accumulate(window.begin(), window.end(), 0.0f);
   }
 
-  std::unique_ptr<kiss_fftr_state, FftFree> plan{
-      kiss_fftr_alloc(static_cast<int>(kSpectrumWindow), 0, nullptr, nullptr)};
+  RealFft fft{kSpectrumWindow};
   std::array<float, kSpectrumWindow> window{};
   float scale = 0.0f;
   std::array<float, kSpectrumWindow> windowed{};
-  std::array<kiss_fft_cpx, kSpectrumWindow / 2 + 1> bins{};
+  std::array<float, kSpectrumWindow / 2 + 1> re{};
+  std::array<float, kSpectrumWindow / 2 + 1> im{};
 };
 
 SpectrumAnalyser::SpectrumAnalyser() : state_(std::make_unique<State>()) {}
@@ -43,13 +35,11 @@ void SpectrumAnalyser::analyse(std::span<const float, kSpectrumWindow> samples,
                                std::span<float, kFftBins> magnitudes) noexcept {
   State& s = *state_;
   for (std::size_t i = 0; i < kSpectrumWindow; ++i) s.windowed[i] = samples[i] * s.window[i];
-  kiss_fftr(s.plan.get(), s.windowed.data(), s.bins.data());
+  s.fft.transform(s.windowed, s.re, s.im);
   // A bin's parts are far from overflowing a float: the plain root is
   // exact enough, and a loop of it vectorises where hypot would not.
   for (std::size_t k = 0; k < kFftBins; ++k) {
-    const float re = s.bins[k].r;
-    const float im = s.bins[k].i;
-    magnitudes[k] = std::sqrt(re * re + im * im) * s.scale;
+    magnitudes[k] = std::sqrt(s.re[k] * s.re[k] + s.im[k] * s.im[k]) * s.scale;
   }
 }
 

@@ -1,4 +1,4 @@
-// SpectrumAnalyser: 2048 mono samples -> magnitudes of bins 0..1023 (kissfft).
+// SpectrumAnalyser: 2048 mono samples -> magnitudes of bins 0..1023.
 // Hann window; magnitudes scaled by 2 / (sum of the window), so a
 // full-scale sine centred on a bin reads 1 there. One call at a time
 // (SoundEngine serialises it with a lock of its own).

@@ -97,7 +97,7 @@ ensure_root() {
   note "the root built in $(( $(date +%s) - started )) s: $root ($(du -sh "$root" | cut -f1))"
 }
 ensure_root
-for library in libopenmpt.so.0 libkissfft-float.so.131 libXrandr.so.2; do
+for library in libopenmpt.so.0 libXrandr.so.2; do
   [ -z "$(find "$root/usr/lib" "$root/lib" -name "$library" 2>/dev/null)" ] ||
     fail "the root holds $library: it is not a machine without the player's libraries"
 done
@@ -174,7 +174,7 @@ sed 's/^/   /' "$out/disk.out"
 portable=0
 [ -d "$disk/lib" ] || portable=1
 files=("$name" "$name.m3u" "$name.desktop" README.txt music/electro.s3m music/dawn.ogg)
-[ "$portable" = 1 ] || files+=(lib/libopenmpt.so.0 lib/libkissfft-float.so.131)
+[ "$portable" = 1 ] || files+=(lib/libopenmpt.so.0 lib/libsndfile.so.1)
 for file in "${files[@]}"; do
   [ -e "$disk/$file" ] || fail "the disk has no $file"
 done

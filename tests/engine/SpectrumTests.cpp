@@ -1,9 +1,15 @@
 // fftData: what the visuals read.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <complex>
+#include <random>
+#include <stdexcept>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "engine/History.h"
+#include "engine/RealFft.h"
 #include "engine/SpectrumAnalyser.h"
 
 namespace larkspin::engine::testing {
@@ -37,6 +43,35 @@ TEST(Spectrum, ScalesSinesOnEveryBinAlike) {
     EXPECT_NEAR(bins[bin], 0.25f, 1e-4f) << bin;
     EXPECT_LT(bins[bin + 3], 1e-4f) << bin;
   }
+}
+
+// Against the definition, summed in double precision, for random samples of
+// every size the passes treat differently (only the first, second and
+// separating passes at 16; several later ones at 2048).
+TEST(RealFft, MatchesThePlainTransformAtEverySize) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+  for (const std::size_t size : {16u, 32u, 64u, 256u, 2048u}) {
+    std::vector<float> samples(size);
+    std::generate(samples.begin(), samples.end(), [&] { return sample(random); });
+    RealFft fft(size);
+    std::vector<float> re(size / 2 + 1, 99.0f), im(size / 2 + 1, 99.0f);
+    fft.transform(samples, re, im);
+    double worst = 0.0;
+    for (std::size_t k = 0; k <= size / 2; ++k) {
+      std::complex<double> sum;
+      for (std::size_t n = 0; n < size; ++n)
+        sum += static_cast<double>(samples[n]) *
+               std::polar(1.0, -2.0 * M_PI * static_cast<double>(k * n % size) / static_cast<double>(size));
+      worst = std::max(worst, std::abs(sum - std::complex<double>(re[k], im[k])));
+    }
+    // Rounding grows with the passes; the bins reach about sqrt(size).
+    EXPECT_LT(worst, 1e-5 * static_cast<double>(size)) << size;
+  }
+}
+
+TEST(RealFft, RefusesSizesItCannotTransform) {
+  for (const std::size_t size : {0u, 1u, 8u, 24u, 1000u}) EXPECT_THROW(RealFft{size}, std::invalid_argument) << size;
 }
 
 TEST(Spectrum, FailsForNoChannelAndIsSilentWhenNothingIsHeard) {

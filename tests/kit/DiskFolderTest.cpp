@@ -107,7 +107,7 @@ TEST(DiskLibraries, ADesktopsBaseStaysAndEverythingElseGoesIntoLib) {
                            "libxcb.so.1", "libXext.so.6", "libasound.so.2", "libm.so.6"}) {
     EXPECT_TRUE(isDesktopBase(base)) << base;
   }
-  for (const char* carried : {"libopenmpt.so.0", "libXrandr.so.2", "libz.so.1", "libkissfft-float.so.131",
+  for (const char* carried : {"libopenmpt.so.0", "libXrandr.so.2", "libz.so.1", "libsamplerate.so.0",
                               "libsndfile.so.1", "libXrender.so.1", "libcairo.so.2"}) {
     EXPECT_FALSE(isDesktopBase(carried)) << carried;
   }
