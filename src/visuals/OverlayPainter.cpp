@@ -1,5 +1,7 @@
 #include "visuals/OverlayPainter.h"
 
+#include <algorithm>
+
 namespace larkspin {
 
 namespace {
@@ -52,12 +54,15 @@ void OverlayPainter::paint(BlitList& overlays, const CoverComposer& composer, Su
   for (size_t i = 0; i < overlays.size(); ++i)
     if (damage.touches(rects_[i])) touched_.push_back(i);
   for (const PixelRect& area : changed) {
-    // First everything under a blit, then the blits: overlapping blits are
-    // composed under twice but drawn over once, in order.
-    for (const PixelRect& rect : gone_)
-      if (overlaps(rect, area)) composer.recompose(intersection(rect, area), backBuffer);
-    for (size_t i : touched_)
-      if (overlaps(rects_[i], area)) composer.recompose(intersection(rects_[i], area), backBuffer);
+    // Where a blit lies or lay, the whole rectangle is put back to the
+    // composed cover in one copy (its other pixels hold the cover already:
+    // row-long copies, not a short one per blit and row), then every blit
+    // is drawn over it again, in order.
+    const auto under = [&](const PixelRect& rect) { return overlaps(rect, area); };
+    if (std::none_of(gone_.begin(), gone_.end(), under) &&
+        std::none_of(touched_.begin(), touched_.end(), [&](size_t i) { return under(rects_[i]); }))
+      continue;
+    composer.recompose(area, backBuffer);
     for (size_t i : touched_)
       if (overlaps(rects_[i], area)) blendBlit(clippedBlit(overlays[i], area));
   }

@@ -3,11 +3,11 @@
 //
 // The frame update records its overlays as a list of blits. Against the
 // last frame's list, a blit that went away or came new damages its
-// rectangle; the scene's changed pixels are damaged already. Then, within
-// each damaged rectangle, the pixels under this frame's blits (and under
-// those that went away) are composed afresh and every blit is drawn again,
-// in list order, clipped to the rectangle: every pixel ends up exactly as a
-// full redraw would leave it, and nothing outside the damage is touched.
+// rectangle; the scene's changed pixels are damaged already. Then each
+// damaged rectangle that a blit covers, or covered, is put back to the
+// composed cover and every blit is drawn again, in list order, clipped to
+// the rectangle: every pixel ends up exactly as a full redraw would leave
+// it, and nothing outside the damage is touched.
 #pragma once
 
 #include "gfx/Blit.h"
