@@ -1,6 +1,7 @@
 #include "visuals/FrameDamage.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace larkspin {
 
@@ -52,6 +53,16 @@ bool FrameDamage::touches(const PixelRect& rect) const {
   return false;
 }
 
+int32_t FrameDamage::nextDamaged(const uint8_t* row, int32_t column) const {
+  // Most of a row is clean: eight tiles a step over it.
+  for (uint64_t eight = 0; column + 8 <= columns_; column += 8) {
+    std::memcpy(&eight, row + column, sizeof eight);
+    if (eight != 0) break;
+  }
+  while (column < columns_ && row[column] == 0) ++column;
+  return column;
+}
+
 void FrameDamage::collectRects(std::vector<PixelRect>& out) const {
   out.clear();
   if (dirtyCount_ == 0) return;
@@ -64,11 +75,7 @@ void FrameDamage::collectRects(std::vector<PixelRect>& out) const {
     const int32_t bottom = std::min(top + kTile, height_);
     reaching_.clear();
     size_t candidate = 0;
-    for (int32_t column = 0; column < columns_;) {
-      if (tile[column] == 0) {
-        ++column;
-        continue;
-      }
+    for (int32_t column = nextDamaged(tile, 0); column < columns_; column = nextDamaged(tile, column)) {
       const int32_t first = column;
       while (column < columns_ && tile[column] != 0) ++column;
       const int32_t left = first * kTile;

@@ -48,6 +48,9 @@ class FrameDamage {
 
  private:
   [[nodiscard]] PixelRect tileSpan(const PixelRect& rect) const;
+  // The first damaged tile of a tile row at or after `column`; columns_
+  // when there is none.
+  [[nodiscard]] int32_t nextDamaged(const uint8_t* row, int32_t column) const;
   [[nodiscard]] static int32_t columnsFor(int32_t width) { return (width + kTile - 1) / kTile; }
 
   int32_t width_ = 0;
