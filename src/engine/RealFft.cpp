@@ -13,7 +13,6 @@ namespace {
 // Four single-precision lanes (GCC and Clang vector extensions): SSE on
 // x86-64, whatever the target offers elsewhere.
 using Lanes = float __attribute__((vector_size(16)));
-using LaneOrder = int __attribute__((vector_size(16)));
 
 [[nodiscard]] Lanes load(const float* at) {
   Lanes v;
@@ -23,7 +22,7 @@ using LaneOrder = int __attribute__((vector_size(16)));
 
 void store(float* at, Lanes v) { std::memcpy(at, &v, sizeof v); }
 
-[[nodiscard]] Lanes reversed(Lanes v) { return __builtin_shuffle(v, LaneOrder{3, 2, 1, 0}); }
+[[nodiscard]] Lanes reversed(Lanes v) { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
 
 // One radix-2 butterfly on four lanes: e = a + b, o = (a - b) w.
 struct Butterflies {
@@ -70,8 +69,8 @@ void RealFft::transform(std::span<const float> samples, std::span<float> re, std
   for (std::size_t k = 0; k < half_; k += 4) {
     const Lanes front = load(&samples[2 * k]);
     const Lanes back = load(&samples[2 * k + 4]);
-    store(xr + k, __builtin_shuffle(front, back, LaneOrder{0, 2, 4, 6}));
-    store(xi + k, __builtin_shuffle(front, back, LaneOrder{1, 3, 5, 7}));
+    store(xr + k, __builtin_shufflevector(front, back, 0, 2, 4, 6));
+    store(xi + k, __builtin_shufflevector(front, back, 1, 3, 5, 7));
   }
   // Pass s (1, 2, 4, ...): butterfly j = q + s p (q < s) takes x[j] and
   // x[j + half_ / 2] and writes y[q + 2 s p] and y[q + 2 s p + s].
@@ -95,10 +94,10 @@ void RealFft::firstPass(const float* xr, const float* xi, float* yr, float* yi) 
   for (std::size_t j = 0; j < quarter; j += 4) {
     const Butterflies b = butterflies(load(xr + j), load(xi + j), load(xr + j + quarter), load(xi + j + quarter),
                                       load(&twiddleRe_[j]), load(&twiddleIm_[j]));
-    store(yr + 2 * j, __builtin_shuffle(b.evenRe, b.oddRe, LaneOrder{0, 4, 1, 5}));
-    store(yr + 2 * j + 4, __builtin_shuffle(b.evenRe, b.oddRe, LaneOrder{2, 6, 3, 7}));
-    store(yi + 2 * j, __builtin_shuffle(b.evenIm, b.oddIm, LaneOrder{0, 4, 1, 5}));
-    store(yi + 2 * j + 4, __builtin_shuffle(b.evenIm, b.oddIm, LaneOrder{2, 6, 3, 7}));
+    store(yr + 2 * j, __builtin_shufflevector(b.evenRe, b.oddRe, 0, 4, 1, 5));
+    store(yr + 2 * j + 4, __builtin_shufflevector(b.evenRe, b.oddRe, 2, 6, 3, 7));
+    store(yi + 2 * j, __builtin_shufflevector(b.evenIm, b.oddIm, 0, 4, 1, 5));
+    store(yi + 2 * j + 4, __builtin_shufflevector(b.evenIm, b.oddIm, 2, 6, 3, 7));
   }
 }
 
@@ -108,10 +107,10 @@ void RealFft::secondPass(const float* xr, const float* xi, float* yr, float* yi)
   for (std::size_t j = 0; j < quarter; j += 4) {
     const Butterflies b = butterflies(load(xr + j), load(xi + j), load(xr + j + quarter), load(xi + j + quarter),
                                       load(&pairTwiddleRe_[j]), load(&pairTwiddleIm_[j]));
-    store(yr + 2 * j, __builtin_shuffle(b.evenRe, b.oddRe, LaneOrder{0, 1, 4, 5}));
-    store(yr + 2 * j + 4, __builtin_shuffle(b.evenRe, b.oddRe, LaneOrder{2, 3, 6, 7}));
-    store(yi + 2 * j, __builtin_shuffle(b.evenIm, b.oddIm, LaneOrder{0, 1, 4, 5}));
-    store(yi + 2 * j + 4, __builtin_shuffle(b.evenIm, b.oddIm, LaneOrder{2, 3, 6, 7}));
+    store(yr + 2 * j, __builtin_shufflevector(b.evenRe, b.oddRe, 0, 1, 4, 5));
+    store(yr + 2 * j + 4, __builtin_shufflevector(b.evenRe, b.oddRe, 2, 3, 6, 7));
+    store(yi + 2 * j, __builtin_shufflevector(b.evenIm, b.oddIm, 0, 1, 4, 5));
+    store(yi + 2 * j + 4, __builtin_shufflevector(b.evenIm, b.oddIm, 2, 3, 6, 7));
   }
 }
 
