@@ -35,6 +35,30 @@ struct Butterflies {
   return {aRe + bRe, aIm + bIm, dRe * wRe - dIm * wIm, dRe * wIm + dIm * wRe};
 }
 
+// Passes 1 and 2 (s = kRun): each twiddle serves kRun butterflies in a row
+// (the caller's table holds one per butterfly), and the even and odd
+// outputs interleave in runs of kRun.
+template <int kRun>
+void earlyPass(std::size_t quarter, const float* twiddleRe, const float* twiddleIm, const float* xr,
+               const float* xi, float* yr, float* yi) noexcept {
+  static_assert(kRun == 1 || kRun == 2);
+  const auto interleave = [](float* at, Lanes even, Lanes odd) {
+    if constexpr (kRun == 1) {
+      store(at, __builtin_shufflevector(even, odd, 0, 4, 1, 5));
+      store(at + 4, __builtin_shufflevector(even, odd, 2, 6, 3, 7));
+    } else {
+      store(at, __builtin_shufflevector(even, odd, 0, 1, 4, 5));
+      store(at + 4, __builtin_shufflevector(even, odd, 2, 3, 6, 7));
+    }
+  };
+  for (std::size_t j = 0; j < quarter; j += 4) {
+    const Butterflies b = butterflies(load(xr + j), load(xi + j), load(xr + j + quarter), load(xi + j + quarter),
+                                      load(twiddleRe + j), load(twiddleIm + j));
+    interleave(yr + 2 * j, b.evenRe, b.oddRe);
+    interleave(yi + 2 * j, b.evenIm, b.oddIm);
+  }
+}
+
 }  // namespace
 
 RealFft::RealFft(std::size_t size) : size_(size), half_(size / 2) {
@@ -74,10 +98,10 @@ void RealFft::transform(std::span<const float> samples, std::span<float> re, std
   }
   // Pass s (1, 2, 4, ...): butterfly j = q + s p (q < s) takes x[j] and
   // x[j + half_ / 2] and writes y[q + 2 s p] and y[q + 2 s p + s].
-  firstPass(xr, xi, yr, yi);
+  earlyPass<1>(half_ / 2, twiddleRe_.data(), twiddleIm_.data(), xr, xi, yr, yi);
   std::swap(xr, yr);
   std::swap(xi, yi);
-  secondPass(xr, xi, yr, yi);
+  earlyPass<2>(half_ / 2, pairTwiddleRe_.data(), pairTwiddleIm_.data(), xr, xi, yr, yi);
   std::swap(xr, yr);
   std::swap(xi, yi);
   for (std::size_t stride = 4; stride < half_; stride *= 2) {
@@ -86,32 +110,6 @@ void RealFft::transform(std::span<const float> samples, std::span<float> re, std
     std::swap(xi, yi);
   }
   separate(xr, xi, re.data(), im.data());
-}
-
-// s = 1: the twiddles are consecutive; the outputs interleave one by one.
-void RealFft::firstPass(const float* xr, const float* xi, float* yr, float* yi) const noexcept {
-  const std::size_t quarter = half_ / 2;
-  for (std::size_t j = 0; j < quarter; j += 4) {
-    const Butterflies b = butterflies(load(xr + j), load(xi + j), load(xr + j + quarter), load(xi + j + quarter),
-                                      load(&twiddleRe_[j]), load(&twiddleIm_[j]));
-    store(yr + 2 * j, __builtin_shufflevector(b.evenRe, b.oddRe, 0, 4, 1, 5));
-    store(yr + 2 * j + 4, __builtin_shufflevector(b.evenRe, b.oddRe, 2, 6, 3, 7));
-    store(yi + 2 * j, __builtin_shufflevector(b.evenIm, b.oddIm, 0, 4, 1, 5));
-    store(yi + 2 * j + 4, __builtin_shufflevector(b.evenIm, b.oddIm, 2, 6, 3, 7));
-  }
-}
-
-// s = 2: each twiddle serves two butterflies; the outputs interleave in pairs.
-void RealFft::secondPass(const float* xr, const float* xi, float* yr, float* yi) const noexcept {
-  const std::size_t quarter = half_ / 2;
-  for (std::size_t j = 0; j < quarter; j += 4) {
-    const Butterflies b = butterflies(load(xr + j), load(xi + j), load(xr + j + quarter), load(xi + j + quarter),
-                                      load(&pairTwiddleRe_[j]), load(&pairTwiddleIm_[j]));
-    store(yr + 2 * j, __builtin_shufflevector(b.evenRe, b.oddRe, 0, 1, 4, 5));
-    store(yr + 2 * j + 4, __builtin_shufflevector(b.evenRe, b.oddRe, 2, 3, 6, 7));
-    store(yi + 2 * j, __builtin_shufflevector(b.evenIm, b.oddIm, 0, 1, 4, 5));
-    store(yi + 2 * j + 4, __builtin_shufflevector(b.evenIm, b.oddIm, 2, 3, 6, 7));
-  }
 }
 
 // s >= 4: runs of s butterflies share a twiddle and write in order.

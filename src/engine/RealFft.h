@@ -26,8 +26,6 @@ class RealFft {
   void transform(std::span<const float> samples, std::span<float> re, std::span<float> im) noexcept;
 
  private:
-  void firstPass(const float* xr, const float* xi, float* yr, float* yi) const noexcept;
-  void secondPass(const float* xr, const float* xi, float* yr, float* yi) const noexcept;
   void laterPass(std::size_t stride, const float* xr, const float* xi, float* yr, float* yi) const noexcept;
   void separate(const float* zr, const float* zi, float* re, float* im) const noexcept;
 
