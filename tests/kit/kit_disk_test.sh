@@ -113,7 +113,7 @@ grep -q "^player: night-songs.exe (Windows, " "$work/both.out" || fail "the Wind
 [ "$(stat -c %s "$work/both/night-songs")" -lt "$(stat -c %s "$PLAYER")" ] || fail "the Linux player was not stripped"
 grep -q "^On Windows, double-click 'night-songs.exe'" "$work/both/README.txt" &&
   grep -q "^On Linux, start 'night-songs'" "$work/both/README.txt" || fail "read-me: $(cat "$work/both/README.txt")"
-"$work/both/night-songs" --version | grep -q '^larkspin ' || fail "the stripped Linux player does not run"
+grep -q '^larkspin ' <<<"$("$work/both/night-songs" --version)" || fail "the stripped Linux player does not run"
 
 # The player finds the carried skin before its built-in one: it loads the
 # whole skin from it (here it goes on to find no display) ...

@@ -26,8 +26,10 @@ set -m  # background commands get SIGINT like foreground ones
 # The bombs and big files run in an address space of 256 MB: the kit needs
 # some 30 MB; the old readers needed gigabytes. A sanitizer reserves
 # terabytes of address space, so there the cap is left off.
+# (ldd's whole answer is read first: a grep -q that stops at the first line
+# would end ldd with SIGPIPE, and pipefail would take that as no match.)
 cap=262144
-if ldd "$KIT" | grep -q libasan; then cap=unlimited; fi
+case "$(ldd "$KIT")" in *libasan*) cap=unlimited ;; esac
 
 # Hidden staging left anywhere below $work.
 leftovers() { find "$work" -name '.*.partial-*' -print; }
@@ -127,6 +129,7 @@ sleep 0.2
 [ -d .out.pak.partial-fedcba9876543210 ] && [ -d .other.pak.partial-0123456789abcdef ] || fail "a live staging went"
 kill "${sleepers[@]}" 2>/dev/null || true
 wait 2>/dev/null || true
+sleepers=()  # gone: their numbers may belong to other processes by the exit
 rm -rf .out.pak.partial-fedcba9876543210 .other.pak.partial-0123456789abcdef
 echo "stale staging of a stopped run | removed by the next run | live and other names kept"
 
@@ -236,7 +239,7 @@ done
 ! grep -rq PRIVATE-BYTES disk1 || fail "the disk carries a private file"
 [ "$(cd disk1/music && find . | sort | xargs)" = ". ./stars.s3m ./sub ./sub/again.s3m" ] ||
   fail "disk1/music: $(cd disk1/music && find . | sort | xargs)"
-"$KIT" tracks maker | cut -f1 | grep -qx "song.mp3" || fail "the player's own list lost song.mp3"
+grep -qx "song.mp3" <<<"$("$KIT" tracks maker | cut -f1)" || fail "the player's own list lost song.mp3"
 
 mkdir -p listed
 cp "$module" listed/stars.s3m

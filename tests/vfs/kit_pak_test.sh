@@ -107,6 +107,6 @@ PY
 [ "$(wc -l < "$work/err")" -eq 2 ] && grep -q "read me.txt" "$work/err" && grep -q 'SUB//deep' "$work/err" ||
   fail "alike: expected the two skipped names on stderr, got: $(cat "$work/err")"
 
-"$KIT" pak --help | grep -q 'pak create' || fail "pak --help"
-"$KIT" --help | grep -q '^  pak' || fail "--help lists pak"
+grep -q 'pak create' <<<"$("$KIT" pak --help)" || fail "pak --help"
+grep -q '^  pak' <<<"$("$KIT" --help)" || fail "--help lists pak"
 echo "kit pak: all checks passed"
