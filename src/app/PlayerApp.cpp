@@ -24,7 +24,9 @@ std::string describe(const RunResult& result) {
     case RunOutcome::Finished: return "The player ran and ended normally.";
     case RunOutcome::SkinMissing: return "The skin is damaged: " + result.detail + " could not be loaded.";
     case RunOutcome::NoBackBuffer: return "The back buffer of " + result.detail + " pixels could not be made.";
-    case RunOutcome::NoWindow: return "The player's window could not be created (is there a display?).";
+    case RunOutcome::NoWindow:
+      if (result.detail.empty()) return "The player's window could not be created (is there a display?).";
+      return "The player's window could not be created: " + result.detail + ".";
   }
   return {};
 }
@@ -56,7 +58,7 @@ RunResult PlayerApp::start() {
     return {RunOutcome::NoBackBuffer, std::to_string(coverImage->width()) + " x " + std::to_string(coverImage->height())};
   }
   createWindow();
-  if (!platform_.windowExists()) return {RunOutcome::NoWindow, {}};
+  if (!platform_.windowExists()) return {RunOutcome::NoWindow, platform_.whyNoWindow()};
   if (!audio_.init(kAudioDevice, kAudioFrequency)) {
     // Say so, rather than look like a player with an empty list.
     soundUnavailable_ = true;

@@ -104,6 +104,10 @@ class Platform {
   // False when there is no display, a window already exists, the size is
   // not positive or the system refuses; then no message is sent.
   virtual bool createWindow(const WindowSpec& spec) = 0;
+  // After a createWindow that failed, which step did, in a few words, where
+  // the system can tell ("the X display could not be opened (DISPLAY=:1)");
+  // empty otherwise.
+  [[nodiscard]] virtual std::string whyNoWindow() const { return {}; }
 
   // Sends Message::Destroy, then destroys the window. Nothing when there is
   // none. Safe to call from inside the window procedure and the tick.

@@ -128,7 +128,14 @@ TEST_F(ProcessTest, WithoutADisplayEachFailureIsOneLineOnStandardError) {
   const ProcessRun noWindow = run(embeddedArchive());
   EXPECT_EQ(noWindow.status, kExitCannotStart);
   ASSERT_EQ(noWindow.errorLines.size(), 1u);
-  EXPECT_THAT(noWindow.errorLines[0], ::testing::HasSubstr("window could not be created"));
+  EXPECT_THAT(noWindow.errorLines[0], ::testing::HasSubstr("window could not be created (is there a display?)"));
+
+  // Where the system tells which step failed, the same line says it.
+  platform.whyNoWindowText = "the X display could not be opened (DISPLAY=:9)";
+  const ProcessRun toldWhy = run(embeddedArchive());
+  EXPECT_THAT(toldWhy.errorLines,
+              ElementsAre("larkspin: The player's window could not be created: the X display could not be opened "
+                          "(DISPLAY=:9)."));
 }
 
 TEST_F(ProcessTest, ADamagedSkinNamesTheFileAndEndsWithOne) {

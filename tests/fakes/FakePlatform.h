@@ -42,6 +42,7 @@ class FakePlatform final : public Platform {
   bool layeredWindows = true;
   bool trayAvailable = true;
   bool createSucceeds = true;
+  std::string whyNoWindowText;  // what whyNoWindow() says
   bool lightsAvailable = true;
   ScreenSize screen{1280, 1024};
   ScreenPoint screenTopLeft{};  // screenOrigin()
@@ -122,6 +123,7 @@ class FakePlatform final : public Platform {
   bool createWindow(const WindowSpec& spec) override;
   void destroyWindow() override;
   [[nodiscard]] bool windowExists() const override { return exists_; }
+  [[nodiscard]] std::string whyNoWindow() const override { return whyNoWindowText; }
   [[nodiscard]] bool windowVisible() const override { return exists_ && visible_; }
   [[nodiscard]] bool windowMinimised() const override { return exists_ && minimised_; }
   [[nodiscard]] bool windowCovered() const override { return exists_ && covered; }

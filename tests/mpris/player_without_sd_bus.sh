@@ -62,6 +62,12 @@ on_bus() {
     org.freedesktop.DBus.ListNames 2>/dev/null | grep -q '"org.mpris.MediaPlayer2.larkspin"'
 }
 
+# Whether the X server the player was pointed at still runs, for a failure's
+# message.
+xvfb_state() {
+  kill -0 "$xvfb_pid" 2>/dev/null && echo " (Xvfb on $DISPLAY still runs)" || echo " (Xvfb on $DISPLAY is gone)"
+}
+
 # run_player NAME [VARIABLE=VALUE...]: starts the player in the empty folder
 # and waits for its window.
 run_player() {
@@ -71,7 +77,7 @@ run_player() {
   player_pid=$!
   for _ in $(seq 200); do
     xdotool search --name '^Larkspin' >/dev/null 2>&1 && return 0
-    kill -0 "$player_pid" 2>/dev/null || fail "$name: the player ended before its window appeared"
+    kill -0 "$player_pid" 2>/dev/null || fail "$name: the player ended before its window appeared$(xvfb_state)"
     sleep 0.1
   done
   fail "$name: no window within 20 s"

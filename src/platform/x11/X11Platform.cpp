@@ -14,6 +14,7 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -27,6 +28,13 @@ constexpr int32_t kMaxWindowSide = 32767;
 [[nodiscard]] short clampShort(int32_t value) {
   return static_cast<short>(std::clamp<int32_t>(value, std::numeric_limits<short>::min(),
                                                 std::numeric_limits<short>::max()));
+}
+
+// A failed step of createWindow, with the display it was asked of.
+[[nodiscard]] std::string onDisplay(const char* step) {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return std::string(step) + " (DISPLAY is not set)";
+  return std::string(step) + " (DISPLAY=" + name + ")";
 }
 
 }  // namespace
@@ -80,7 +88,16 @@ X11Platform::~X11Platform() {
 // --- The window -------------------------------------------------------------
 
 bool X11Platform::createWindow(const WindowSpec& spec) {
-  if (!connection_.valid() || !visual_.found() || windowExists()) return false;
+  if (windowExists()) return false;
+  whyNoWindow_.clear();
+  if (!connection_.valid()) {
+    whyNoWindow_ = onDisplay("the X display could not be opened");
+    return false;
+  }
+  if (!visual_.found()) {
+    whyNoWindow_ = onDisplay("the X display offers no 24-bit true-colour visual");
+    return false;
+  }
   if (spec.width <= 0 || spec.height <= 0 || spec.width > kMaxWindowSide / scale_ ||
       spec.height > kMaxWindowSide / scale_) {
     return false;
@@ -89,10 +106,16 @@ bool X11Platform::createWindow(const WindowSpec& spec) {
   onScreen.width = spec.width * scale_;
   onScreen.height = spec.height * scale_;
   MainWindow made = createMainWindow(connection_, visual_, onScreen, programIcons());
-  if (!made.window) return false;
+  if (!made.window) {
+    whyNoWindow_ = onDisplay("the X server refused the window");
+    return false;
+  }
   auto presenter = Presenter::create(connection_.display(), made.window.get(), visual_.visual, visual_.depth,
                                      onScreen.width, onScreen.height);
-  if (!presenter) return false;
+  if (!presenter) {
+    whyNoWindow_ = onDisplay("no image for the window's pixels could be made");
+    return false;
+  }
   window_ = std::move(made);
   presenter_ = std::move(presenter);
   staging_.assign(scale_ > 1 ? static_cast<size_t>(spec.width) * static_cast<size_t>(spec.height) : 0, 0u);

@@ -77,6 +77,7 @@ class X11Platform final : public Platform, public PollLoop, public BusTrayHost {
   bool createWindow(const WindowSpec& spec) override;
   void destroyWindow() override;
   [[nodiscard]] bool windowExists() const override { return static_cast<bool>(window_.window); }
+  [[nodiscard]] std::string whyNoWindow() const override { return whyNoWindow_; }
   [[nodiscard]] bool windowVisible() const override { return windowExists() && visible_; }
   [[nodiscard]] bool windowMinimised() const override { return windowExists() && minimised_; }
   [[nodiscard]] bool windowCovered() const override { return windowExists() && covered_; }
@@ -191,6 +192,7 @@ class X11Platform final : public Platform, public PollLoop, public BusTrayHost {
   XConnection connection_;
   std::filesystem::path ledRoot_;
   bool layered_ = false;
+  std::string whyNoWindow_;  // the last createWindow's failed step
   VisualChoice visual_;
   std::optional<Cursors> cursors_;
   std::unique_ptr<NotificationArea> tray_;
