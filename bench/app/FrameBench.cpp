@@ -6,6 +6,9 @@
 // BM_CoverFrame: loud music that changes every frame, with damage tracking.
 // BM_CoverFrameFull: the same frames composed and presented whole (the
 // reference the damage tracking is measured against).
+// BM_CoverFrameCold: the damage-tracked frames, each after other work has
+// emptied the caches, as a playing player's frame finds them 10 ms after
+// the last one (the mixer, the X server and the sound server ran between).
 // Both count the pixels and rectangles handed to the window system a frame.
 // BM_StillFrame: the logo holding at full opacity: nothing on the screen
 // changes (the cover always has something moving: the ticker's waves).
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace larkspin {
 namespace {
@@ -89,7 +93,16 @@ class PlayerRig {
   bool ok_ = false;
 };
 
-void loudFrames(benchmark::State& state, bool full) {
+// Reads and writes a buffer larger than this processor's caches, so the
+// next frame starts with none of its data in them.
+void emptyCaches() {
+  static std::vector<uint64_t> sweep(64u << 20 >> 3);
+  for (uint64_t& word : sweep) word += 1;
+  benchmark::DoNotOptimize(sweep.data());
+  benchmark::ClobberMemory();
+}
+
+void loudFrames(benchmark::State& state, bool full, bool cold = false) {
   PlayerRig rig(full, PlayerRig::Start::Cover);
   if (!rig.ok()) {
     state.SkipWithError("the player did not start");
@@ -102,6 +115,11 @@ void loudFrames(benchmark::State& state, bool full) {
   double pixels = 0;
   double rects = 0;
   for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      emptyCaches();
+      state.ResumeTiming();
+    }
     rig.audio().spectrum = spectra[frame++ % spectra.size()];
     rig.tick();
     // What the window system is handed: the changed rectangles' area.
@@ -121,6 +139,7 @@ void loudFrames(benchmark::State& state, bool full) {
 
 void BM_CoverFrame(benchmark::State& state) { loudFrames(state, false); }
 void BM_CoverFrameFull(benchmark::State& state) { loudFrames(state, true); }
+void BM_CoverFrameCold(benchmark::State& state) { loudFrames(state, false, true); }
 
 void BM_StillFrame(benchmark::State& state) {
   PlayerRig rig(false, PlayerRig::Start::LogoHold);
@@ -138,6 +157,7 @@ void BM_StillFrame(benchmark::State& state) {
 
 BENCHMARK(BM_CoverFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CoverFrameFull)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoverFrameCold)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_StillFrame)->Unit(benchmark::kMicrosecond)->Iterations(150);
 
 }  // namespace
