@@ -55,13 +55,14 @@ void Presenter::flush() {
   XFlush(display_);
 }
 
-void Presenter::flush(std::span<const PixelRect> parts) {
+bool Presenter::flush(std::span<const PixelRect> parts) {
   // The list's buffer is kept, so a frame allocates nothing.
   parts_.assign(parts.begin(), parts.end());
   coalesceRects(parts_, pixelsPerRequest_);
-  if (parts_.empty()) return;
+  if (parts_.empty()) return false;
   image_->put(window_, gc_.get(), parts_);
   XFlush(display_);
+  return true;
 }
 
 void Presenter::repaint(int x, int y, int width, int height) {

@@ -46,8 +46,9 @@ class Presenter {
   // Uploads the buffer and shows it in the window.
   void flush();
   // The same for the given parts of the buffer only (sent as fewer, larger
-  // rectangles where that costs the server less).
-  void flush(std::span<const PixelRect> parts);
+  // rectangles where that costs the server less). False when no part lies
+  // in the window: then nothing was sent, nor flushed.
+  bool flush(std::span<const PixelRect> parts);
 
   // Repaints a part of the window from the last frame (on Expose).
   void repaint(int x, int y, int width, int height);

@@ -118,10 +118,16 @@ void X11Platform::dispatchEvents(Pass pass) {
   if (pass.signalled && signals_ && signals_->takePending()) destroyWindow();
 }
 
+void X11Platform::flushBeforeSleep() {
+  if (XNextRequest(connection_.display()) == flushedBefore_) return;
+  XFlush(connection_.display());
+  noteFlushed();
+}
+
 bool X11Platform::waitForWork(Clock::duration timeout, bool watchConnection) {
   Display* display = connection_.display();
   // Requests still in Xlib's buffer must reach the server before we sleep.
-  XFlush(display);
+  flushBeforeSleep();
   // Events Xlib has already read would never make the descriptor ready.
   if (watchConnection && XEventsQueued(display, QueuedAlready) > 0) return false;
   // A descriptor of -1 is passed over by poll. The list's buffer is kept

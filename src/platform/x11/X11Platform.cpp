@@ -312,6 +312,7 @@ void X11Platform::present(PixelView picture, uint8_t opacity) {
   if (!presenter_ || !picture.valid()) return;
   copyIntoFrame(picture, opacity, false);
   presenter_->flush();
+  noteFlushed();
   presentedOpacity_ = picture.width == width_ && picture.height == height_ ? opacity : -1;
 }
 
@@ -319,6 +320,7 @@ void X11Platform::presentOpaque(PixelView picture) {
   if (!presenter_ || !picture.valid()) return;
   copyIntoFrame(picture, 255, visual_.depth == 32);
   presenter_->flush();
+  noteFlushed();
   presentedOpacity_ = picture.width == width_ && picture.height == height_ ? 255 : -1;
 }
 
@@ -333,7 +335,7 @@ void X11Platform::presentChanged(PixelView picture, uint8_t opacity, std::span<c
     return;
   }
   copyPartsIntoFrame(picture, opacity, false, changed);
-  presenter_->flush(screenParts_);
+  if (presenter_->flush(screenParts_)) noteFlushed();
 }
 
 void X11Platform::presentOpaqueChanged(PixelView picture, std::span<const PixelRect> changed) {
@@ -342,7 +344,7 @@ void X11Platform::presentOpaqueChanged(PixelView picture, std::span<const PixelR
     return;
   }
   copyPartsIntoFrame(picture, 255, visual_.depth == 32, changed);
-  presenter_->flush(screenParts_);
+  if (presenter_->flush(screenParts_)) noteFlushed();
 }
 
 // Also leaves in screenParts_ the parts as the screen has them.

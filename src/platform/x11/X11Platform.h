@@ -149,6 +149,13 @@ class X11Platform final : public Platform, public PollLoop, public BusTrayHost {
   // connection waits for the tick unless `watchConnection` (resting ticks).
   // True when a signal ended the wait.
   [[nodiscard]] bool waitForWork(std::chrono::steady_clock::duration timeout, bool watchConnection);
+  // libX11's XFlush also reads the connection after sending: a system call
+  // or two even with nothing to send. The loop flushes before it sleeps
+  // only when a request was made since the last flush it knows of (the
+  // frame's, usually the last thing a tick sends).
+  void flushBeforeSleep();
+  // Called right after an XFlush: nothing made before now is unsent.
+  void noteFlushed() { flushedBefore_ = XNextRequest(connection_.display()); }
   // Handles the queued X events (reading the connection first when asked),
   // the posted functions and the signals.
   void dispatchEvents(Pass pass);
@@ -214,6 +221,7 @@ class X11Platform final : public Platform, public PollLoop, public BusTrayHost {
   // The skin's font for the menu (WindowSpec::font), while the window exists.
   const BitmapFont* font_ = nullptr;
   int32_t presentedOpacity_ = -1;  // of the window's content; -1 for none yet
+  unsigned long flushedBefore_ = 0;  // XNextRequest at the last flush noted
   // What the pointer and window events said last, so that a frame needs no
   // round trip to the server: the pointer's root position (from every
   // pointer event of the window) and the window's top-left (forgotten on
