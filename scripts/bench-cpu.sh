@@ -134,7 +134,7 @@ run() {
   mkdir -p "$home/run" "$home/music"
   chmod 700 "$home/run"
   cp "$module" "$home/music/"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$home/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$home/display" >/dev/null 2>&1 &
   local xvfb=$!; pids+=("$xvfb")
   for _ in $(seq 100); do [ -s "$home/display" ] && break; sleep 0.1; done
   export DISPLAY=:$(head -1 "$home/display") XDG_RUNTIME_DIR=$home/run HOME=$home

@@ -30,7 +30,7 @@ done
 
 export XDG_RUNTIME_DIR=$scratch/run HOME=$scratch/home
 unset DBUS_SESSION_BUS_ADDRESS PULSE_SERVER
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$scratch/display")

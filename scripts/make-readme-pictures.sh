@@ -62,7 +62,7 @@ wait_for() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$log/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >"$log/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for Xvfb test -s "$scratch/display"
 export DISPLAY=:$(head -1 "$scratch/display")

@@ -43,8 +43,10 @@ mkdir -m 700 "$scratch/run" "$scratch/home" "$scratch/empty"
 export XDG_RUNTIME_DIR=$scratch/run HOME=$scratch/home PULSE_SERVER=unix:$scratch/no-sound-server
 
 # The X server and the bus daemon each pick a free address and tell it on
-# fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+# fd 3. -noreset: a server that resets when its last client leaves drops a
+# client that connects meanwhile (after xdotool's check, or between the two
+# players: about one connection in 130 when each follows the last at once).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$out/bus-address" >"$out/dbus.log" 2>&1 &
 bus_pid=$!

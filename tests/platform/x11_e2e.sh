@@ -36,7 +36,9 @@ trap 'exit 1' INT TERM
 # number picked by looking at /tmp could be taken by another server (another
 # test run) in the meantime, and the probe would end up on that one.
 rm -f "$out/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+# -noreset: a server that resets when its last client leaves drops a client
+# that connects meanwhile, as each check here follows the one before.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$out/display" ] && break; kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
 [ -s "$out/display" ] || skip "Xvfb did not start (see $out/xvfb.log)"
