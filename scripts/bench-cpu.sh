@@ -22,6 +22,9 @@
 #   and layered paths.
 # A virtual machine's CPU figures wander from one minute to the next, so the
 # rows take turns for ROUNDS rounds and the table gives each figure's median.
+# The goals below the table compare rows within each round (a row against
+# its peers measured a minute apart, not against their medians), so a slow
+# stretch of the machine weighs on both sides of a comparison alike.
 #
 # The floor rows show what any X client pays for 100 frames a second on
 # this machine before it composes or plays anything: the player's own
@@ -238,3 +241,47 @@ printf "| %-42s | %7s | %7s | %7s | %7s | %7s | %9s | %8s | %7s | %7s | %-7s |\n
   program process "X" compose sound bus total resident "woken/s" "server" playing
 echo "|--------------------------------------------|---------|---------|---------|---------|---------|-----------|----------|---------|---------|---------|"
 for spec in "${rows[@]}"; do row "${spec%%|*}"; done
+
+# goal NAME ROW PEER [PEER]: ROW's total minus its peers' in each round that
+# ran them all; the median margin, the rounds' range, and how many rounds
+# met the goal (a margin of 0 or below).
+goal() {
+  local name=$1 row=$2
+  shift 2
+  local files=("$scratch/${row//[^A-Za-z0-9]/_}.results") peer
+  for peer in "$@"; do files+=("$scratch/${peer//[^A-Za-z0-9]/_}.results"); done
+  for peer in "${files[@]}"; do [ -f "$peer" ] || return 0; done
+  # Column 6 of each round's line is its total; paste lines up the rounds.
+  paste -d' ' "${files[@]}" | awk -v name="$name" -v n=$# '
+    {
+      margin = $6
+      for (i = 1; i <= n; ++i) margin -= $(6 + 10 * i)
+      m[NR] = margin
+      if (margin <= 0) ++met
+    }
+    END {
+      if (NR == 0) exit
+      for (i = 1; i <= NR; ++i) for (j = i + 1; j <= NR; ++j) if (m[j] < m[i]) { t = m[i]; m[i] = m[j]; m[j] = t }
+      printf "| %-58s | %+6.2f | %+6.2f .. %+6.2f | %d of %d |\n", name, m[int((NR + 1) / 2)], m[1], m[NR], met, NR
+    }'
+}
+
+goals=$(
+  goal "shown, shaped <= Audacious + floor" "larkspin shown, shaped path" \
+    "Audacious, GTK interface" "floor: 10,000 px shown 100 times a second"
+  goal "shown, layered <= both composited (xcompmgr)" "larkspin shown, layered path" \
+    "Audacious, GTK interface, composited" "floor: 10,000 px, composited"
+  goal "shown, layered <= both under picom" "larkspin shown, layered path, picom" \
+    "Audacious, GTK interface, picom" "floor: 10,000 px, picom"
+  goal "hidden in the tray <= Audacious" "larkspin hidden in the tray" "Audacious, GTK interface"
+  goal "sound path alone (hidden) <= openmpt123 at 44.1 kHz" "larkspin hidden in the tray" \
+    "openmpt123 --batch at 44.1 kHz (no window)"
+)
+if [ -n "$goals" ]; then
+  echo
+  echo "Goals, round by round: the row's total minus its peers' (percent of one core; met at 0 or below)"
+  echo
+  printf "| %-58s | %6s | %16s | %6s |\n" goal median "rounds' range" met
+  echo "|------------------------------------------------------------|--------|------------------|--------|"
+  echo "$goals"
+fi
