@@ -252,18 +252,12 @@ goal() {
   for peer in "$@"; do files+=("$scratch/${peer//[^A-Za-z0-9]/_}.results"); done
   for peer in "${files[@]}"; do [ -f "$peer" ] || return 0; done
   # Column 6 of each round's line is its total; paste lines up the rounds.
-  paste -d' ' "${files[@]}" | awk -v name="$name" -v n=$# '
-    {
-      margin = $6
-      for (i = 1; i <= n; ++i) margin -= $(6 + 10 * i)
-      m[NR] = margin
-      if (margin <= 0) ++met
-    }
-    END {
-      if (NR == 0) exit
-      for (i = 1; i <= NR; ++i) for (j = i + 1; j <= NR; ++j) if (m[j] < m[i]) { t = m[i]; m[i] = m[j]; m[j] = t }
-      printf "| %-58s | %+6.2f | %+6.2f .. %+6.2f | %d of %d |\n", name, m[int((NR + 1) / 2)], m[1], m[NR], met, NR
-    }'
+  paste -d' ' "${files[@]}" | awk -v n=$# '{ m = $6; for (i = 1; i <= n; ++i) m -= $(6 + 10 * i); print m }' |
+    sort -g | awk -v name="$name" '
+      { m[NR] = $1; if ($1 <= 0) ++met }
+      END {
+        if (NR > 0) printf "| %-58s | %+6.2f | %+6.2f .. %+6.2f | %d of %d |\n", name, m[int((NR + 1) / 2)], m[1], m[NR], met, NR
+      }'
 }
 
 goals=$(
